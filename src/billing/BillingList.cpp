@@ -194,8 +194,9 @@ int PrintRowsPerPage(int pageHeight, int lineHeight) {
     return std::max(1, pageHeight / lineHeight - 1);
 }
 
-bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error) {
-    ListFileWriter file(path, caption);
+bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error,
+                  FileSteps& steps) {
+    ListFileWriter file(path, caption, steps);
     if (!file.Open(error)) return false;
     for (const QString& line : lines)
         if (!file.Write(line, error)) return false;
@@ -208,8 +209,9 @@ constexpr qsizetype kListFileBlock = 256 * 1024;
 const QByteArray kLineEnd("\r\n");
 } // namespace
 
-ListFileWriter::ListFileWriter(const QString& path, const QString& caption)
-    : file_(std::make_unique<AtomicFileWriter>(path, AtomicFileWriter::kOrdinaryFileMode)),
+ListFileWriter::ListFileWriter(const QString& path, const QString& caption, FileSteps& steps)
+    : file_(std::make_unique<AtomicFileWriter>(path, AtomicFileWriter::kOrdinaryFileMode,
+                                               AtomicFileWriter::Replace::Allowed, steps)),
       caption_(caption) {}
 
 ListFileWriter::~ListFileWriter() = default;

@@ -7,6 +7,7 @@
 
 #include "billing/TConvBilhete.h"
 #include "billing/TGeraLig.h"
+#include "settings/FileSteps.h"
 
 #include <QString>
 #include <QStringList>
@@ -146,15 +147,17 @@ int PrintRowsPerPage(int pageHeight, int lineHeight);
 
 // A saved list (the billing list's or the call list's): the caption, then the lines (the header line
 // first), each ended by CR LF, in UTF-8. Written whole or not at all: on failure the file that was there
-// stays, and `error` names the reason.
-bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error);
+// stays, and `error` names the reason. The file reaches the disk through `steps`.
+bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error,
+                  FileSteps& steps = RealFileSteps());
 
 // The same file written a line at a time as the lines are made (a long month's lines are never all
 // held), under a temporary name that takes the file's name at Commit; a writer that goes without Commit
-// leaves the file that was there as it was.
+// leaves the file that was there as it was. Its steps on the disk are `steps`, which outlive it; Commit
+// may run on another thread than the rest.
 class ListFileWriter {
 public:
-    ListFileWriter(const QString& path, const QString& caption);
+    ListFileWriter(const QString& path, const QString& caption, FileSteps& steps = RealFileSteps());
     ~ListFileWriter();
     ListFileWriter(const ListFileWriter&) = delete;
     ListFileWriter& operator=(const ListFileWriter&) = delete;

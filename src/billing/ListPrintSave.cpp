@@ -72,7 +72,7 @@ bool PrintListOnChosenPrinter(BillingWindowHost& host, QWidget* window, const QS
 }
 
 bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLines& lines,
-                          const QLoggingCategory& log) {
+                          const QLoggingCategory& log, FileSteps& steps) {
     const QString caption = window->windowTitle();
     QString path =
         host.SaveFileName(caption, QStringLiteral("*.txt|*.txt"), caption + QStringLiteral(".txt"));
@@ -94,7 +94,7 @@ bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLi
         [&](qint64& done, qint64& total) {
             if (!lines.ready()) return Step::Waiting;
             if (!file) {
-                file.emplace(path, caption);
+                file.emplace(path, caption, steps);
                 if (!file->Open(&error)) {
                     failed = true;
                     return Step::Done;

@@ -6,7 +6,7 @@
 // start is written to the log; a file that cannot be written is written to the log and told in a box,
 // and the file that was there stays, as it does when the save is cancelled. User-interface thread; the
 // saved file's last step, its sync to the disk and its name given, runs on a BackgroundJob, the window
-// answering meanwhile.
+// answering meanwhile; the file's steps on the disk are the ones the window is given.
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@ class QWidget;
 namespace rudavi {
 
 class BillingWindowHost;
+class FileSteps;
 
 // The lines of a list, made one at a time as they are printed or written.
 struct ListLines {
@@ -42,8 +43,9 @@ bool PrintListOnChosenPrinter(BillingWindowHost& host, QWidget* window, const QS
 
 // The window's caption, then the lines (the header line first), into the file the user names: the
 // caption + ".txt" is proposed, and ".txt" is added to a name without a suffix. Nothing when cancelled;
-// false when the user stopped the writing (the file that was there stays).
+// false when the user stopped the writing (the file that was there stays). The file reaches the disk
+// through `steps`, on this thread and on the job that syncs it.
 bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLines& lines,
-                          const QLoggingCategory& log);
+                          const QLoggingCategory& log, FileSteps& steps);
 
 } // namespace rudavi

@@ -52,7 +52,8 @@ QString Labelled(const QString& label, const QString& value) {
 
 } // namespace
 
-TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent, FileSteps& steps)
+    : QDialog(parent), host_(host), steps_(steps) {
     setObjectName(QStringLiteral("Bilhetagem"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(690, 529);
@@ -370,7 +371,7 @@ void TBilhetagem::Button2Click() {
 }
 
 void TBilhetagem::Button4Click() {
-    SaveListToChosenFile(host_, this, ListedLines(true), lcBillingList());
+    SaveListToChosenFile(host_, this, ListedLines(true), lcBillingList(), steps_);
 }
 
 } // namespace rudavi

@@ -38,7 +38,9 @@ class BillingWindowHost;
 class TBilhetagem : public QDialog {
     Q_OBJECT
 public:
-    explicit TBilhetagem(BillingWindowHost& host, QWidget* parent = nullptr);
+    // The saved file reaches the disk through `steps`, which outlive the window.
+    explicit TBilhetagem(BillingWindowHost& host, QWidget* parent = nullptr,
+                         FileSteps& steps = RealFileSteps());
     // The month's list goes with the window, and the memory it took goes back to the system.
     ~TBilhetagem() override;
 
@@ -117,6 +119,7 @@ private:
     void StopReading();
 
     BillingWindowHost& host_;
+    FileSteps& steps_;
     QStandardItemModel* headerModel_;
     BillingListModel* lines_;
     bool shown_ = false;

@@ -43,7 +43,8 @@ const QString kOperatorNumber = QStringLiteral("9");
 
 } // namespace
 
-TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent, FileSteps& steps)
+    : QDialog(parent), host_(host), steps_(steps) {
     setObjectName(QStringLiteral("Ligacoes"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(395, 494);
@@ -238,7 +239,7 @@ void TLigacoes::Button1Click() {
 }
 
 void TLigacoes::Button3Click() {
-    SaveListToChosenFile(host_, this, ListLines::Of(GridLines()), lcCallList());
+    SaveListToChosenFile(host_, this, ListLines::Of(GridLines()), lcCallList(), steps_);
 }
 
 void TLigacoes::Button4Click() {
@@ -259,7 +260,7 @@ void TLigacoes::StringGrid1DblClick() {
         // Lines 3 and 4 and the sort come back when the list goes, whatever it chose inside.
         KeptBillingQuery kept(query);
         query.SetSQLLine(kBillingSelectionLine, DrillDownSelection(kept.SelectionLine(), label, op));
-        TBilhetagem list(host_, this);
+        TBilhetagem list(host_, this, steps_);
         ok = host_.RunModal(list) == QDialog::Accepted;
     } catch (const std::exception& error) {
         host_.Boxes().Error(ErrorText(error), kProgramCaption);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "billing/TGeraLig.h"
+#include "settings/FileSteps.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -27,7 +28,10 @@ class CallStatisticsBuild;
 class TLigacoes : public QDialog {
     Q_OBJECT
 public:
-    explicit TLigacoes(BillingWindowHost& host, QWidget* parent = nullptr);
+    // The saved file reaches the disk through `steps`, which outlive the window (and the billing list
+    // it opens, which is given them too).
+    explicit TLigacoes(BillingWindowHost& host, QWidget* parent = nullptr,
+                       FileSteps& steps = RealFileSteps());
     // A count still running is broken off and waited for.
     ~TLigacoes() override;
 
@@ -89,6 +93,7 @@ private:
     void ShowBuilding(bool building);
 
     BillingWindowHost& host_;
+    FileSteps& steps_;
     CallStatistics callRows_;
     std::unique_ptr<CallStatisticsBuild> build_;
 };

@@ -37,8 +37,8 @@ bool HasSuffix(const QString& fileName, const QString& suffix) {
 
 } // namespace
 
-ConfigFiles::ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang)
-    : config_(config), prompts_(prompts), lang_(std::move(lang)) {}
+ConfigFiles::ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang, FileSteps& steps)
+    : config_(config), prompts_(prompts), lang_(std::move(lang)), steps_(steps) {}
 
 QString ConfigFiles::InvalidFileText() const {
     return lang_ ? lang_(22, "GMss") : QString();
@@ -113,10 +113,10 @@ bool ConfigFiles::ImageChangedSinceTaken() const {
 }
 
 bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
-                             int* systemError) {
+                             int* systemError) const {
     QString reason;
     if (AtomicFileWriter::WriteWhole(fileName, bytes, &reason, AtomicFileWriter::kOrdinaryFileMode,
-                                     systemError))
+                                     systemError, steps_))
         return true;
     qCWarning(lcConfigFiles).noquote() << reason;
     if (error) *error = reason;

@@ -12,12 +12,15 @@
 //
 // The object works on the one PabxConfig of the main window, asks its questions and shows its errors
 // through Prompts, and looks its texts up in the language file through a lookup function. File names
-// are used as given: callers resolve them against the program folder. User-interface thread.
+// are used as given: callers resolve them against the program folder. Its files reach the disk through
+// the FileSteps it is made with (the real calls unless a test gives failing ones). User-interface
+// thread.
 //
 // lang-texts: GMss 22, 53
 #pragma once
 
 #include "config/ImageLayout.h"
+#include "settings/FileSteps.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,7 +51,8 @@ public:
     static constexpr int kBlockCount = 37; // 36 blocks of 200 bytes and a last one of 112
     static constexpr uint8_t kLastBlock = 255;
 
-    ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang);
+    // `steps` outlive the object.
+    ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang, FileSteps& steps = RealFileSteps());
 
     // Loads a configuration file. A file that is not exactly 7312 readable bytes shows errorText
     // (caption "Rudavi", error icon) and changes nothing. Otherwise ImportImage.
@@ -103,8 +107,8 @@ public:
 
 private:
     // Writes bytes to a file whole or not at all (AtomicFileWriter), logging a failure.
-    static bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
-                           int* systemError = nullptr);
+    bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
+                    int* systemError = nullptr) const;
     // Reads a file that must exist, be exactly `size` bytes and be read whole.
     bool ReadExactly(const QString& fileName, int size, QByteArray& bytes) const;
     // An older file of exactly `size` bytes; otherwise the error box is shown and `failure` says why.
@@ -115,6 +119,7 @@ private:
     PabxConfig& config_;
     Prompts& prompts_;
     LangLookup lang_;
+    FileSteps& steps_;
     // The image as last taken in or saved; empty before any.
     QByteArray takenImage_;
 };

@@ -40,9 +40,10 @@ uint8_t ByteAt(const QByteArray& d, int i) {
 } // namespace
 
 PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
-                               LinkServices services, QString programDir)
+                               LinkServices services, QString programDir, FileSteps& steps)
     : config_(config), flags_(flags), services_(services), programDir_(std::move(programDir)),
-      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {
+      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))),
+      steps_(steps) {
     SetHeldRecordsRetryTimer(std::make_unique<QtIntervalTimer>(kHeldRecordsRetryMs));
 }
 
@@ -351,7 +352,8 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
             QStringLiteral("\"%1\" holds %2 bytes, not an image; not patched").arg(path).arg(image.size()));
     image.replace(offset, count, data.constData(), count);
     QString reason;
-    if (!AtomicFileWriter::WriteWhole(path, image, &reason, AtomicFileWriter::kOrdinaryFileMode))
+    if (!AtomicFileWriter::WriteWhole(path, image, &reason, AtomicFileWriter::kOrdinaryFileMode, nullptr,
+                                      steps_))
         return refuse(reason);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"
 #include "link/TransferFlags.h"
+#include "settings/FileSteps.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,9 +36,10 @@ class PabxLink;
 
 class PabxDispatcher : public PabxFrameSink {
 public:
-    // Files named by the exchange's commands are written in `programDir`.
+    // Files named by the exchange's commands are written in `programDir`; an image file is patched on
+    // the disk through `steps`, which outlive the dispatcher.
     PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
-                   QString programDir);
+                   QString programDir, FileSteps& steps = RealFileSteps());
     ~PabxDispatcher() override;
 
     void DispatchPabxMessage(PabxLink& link, const ReceivedFrame& frame) override;
@@ -148,6 +150,7 @@ private:
     QByteArray lastImageFrame_;
     // The frames dropped, a few lines a minute whatever comes on the line.
     DroppedFrameLog droppedFrames_{lcDispatch()};
+    FileSteps& steps_;
 };
 
 } // namespace rudavi

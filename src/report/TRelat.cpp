@@ -108,7 +108,8 @@ QSize TRelat::sizeHint() const {
     return {kClientWidth, kClientHeight};
 }
 
-TRelat::TRelat(ReportWindowHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+TRelat::TRelat(ReportWindowHost& host, QWidget* parent, FileSteps& steps)
+    : QWidget(parent), host_(host), steps_(steps) {
     setObjectName(QStringLiteral("Relat"));
     resize(kClientWidth, kClientHeight);
 
@@ -218,8 +219,8 @@ void TRelat::BuildReport(ReportKind kind) {
     const QString path = host_.ReportFilePath(QString::fromLatin1(report.fileName));
     QString error;
     int systemError = 0;
-    const bool saved =
-        AtomicFileWriter::WriteWhole(path, text_, &error, AtomicFileWriter::kOrdinaryFileMode, &systemError);
+    const bool saved = AtomicFileWriter::WriteWhole(path, text_, &error, AtomicFileWriter::kOrdinaryFileMode,
+                                                    &systemError, steps_);
     if (!saved) qCWarning(lcReport).noquote() << "report not written:" << error;
 
     QString shown = QString::fromUtf8(text_);

@@ -7,11 +7,13 @@
 //
 // A report file is written whole or not at all (temporary file, then rename). When it cannot be
 // written the box names the file and the window shows the report it built, never an older file of
-// that name. User-interface thread.
+// that name. The file reaches the disk through the FileSteps the window is made with (the real calls
+// unless a test gives failing ones). User-interface thread.
 #pragma once
 
 #include "report/ReportButtons.h"
 #include "report/ReportSections.h"
+#include "settings/FileSteps.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -34,7 +36,8 @@ QIcon ReportButtonPicture(int imageNumber);
 class TRelat : public QWidget, public ReportButtons {
     Q_OBJECT
 public:
-    explicit TRelat(ReportWindowHost& host, QWidget* parent = nullptr);
+    // `steps` outlive the window.
+    explicit TRelat(ReportWindowHost& host, QWidget* parent = nullptr, FileSteps& steps = RealFileSteps());
 
     // Presses button 1..6 (a section) or 7 (the whole configuration) as its click does.
     void PressReportButton(int button) override;
@@ -66,6 +69,7 @@ private:
     void BuildReport(ReportKind kind);
 
     ReportWindowHost& host_;
+    FileSteps& steps_;
     QFrame* panel1_ = nullptr;
     QToolBar* toolBar1_ = nullptr;
     QButtonGroup* buttons_ = nullptr;

@@ -4,57 +4,19 @@
 // Every file the program writes whole goes through it: the settings file, the seeding of the program
 // folder, the configuration files and their patches, the console network's block files.
 // A failure is returned with its reason as a text that names the file.
-// Plain POSIX underneath; usable from any thread, one writer per file at a time.
+// Every call on the disk goes through the FileSteps it is given, the real POSIX calls unless a test
+// gives steps that fail; the writer keeps a reference to them and uses them on whatever thread takes the
+// step (a save that syncs its file on a thread of its own). Usable from any thread, one writer per file
+// at a time.
 #pragma once
+
+#include "settings/FileSteps.h"
 
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 
-#include <cerrno>
-#include <functional>
-#include <memory>
-
 namespace rudavi {
-
-class AtomicFileWriter;
-
-// ScopedWriteFault: a failure injected into every AtomicFileWriter made on the calling thread while the
-// object lives. The chosen step fails with `error` exactly as its system call would on a full disk or
-// a lost device, whatever the rights of the caller, so that "a failed save keeps the old file" is
-// checked under root too (root may write into any read-only folder). The fault follows the writer: a
-// writer made under it meets it at every step, on whatever thread the step runs (a save that syncs its
-// file on a thread of its own), as long as the fault lives. Test support; nested faults stack, the
-// innermost wins.
-class ScopedWriteFault {
-public:
-    enum class Step {
-        Create, // the temporary file cannot be created
-        Write,  // the disk fills after `afterBytes` bytes of the file
-        Flush,  // the bytes cannot be flushed to the disk
-        Rename, // the temporary file cannot take the final name
-    };
-
-    explicit ScopedWriteFault(Step step, qint64 afterBytes = 0, int error = ENOSPC);
-    // No failure: a slow disk instead. `held` is called when the step is reached (on the thread that
-    // takes it), and the step goes on as usual once it returns.
-    ScopedWriteFault(Step step, std::function<void()> held);
-    ~ScopedWriteFault();
-    ScopedWriteFault(const ScopedWriteFault&) = delete;
-    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
-
-    // How many writes this fault has failed (or held).
-    int Hits() const;
-
-private:
-    friend class AtomicFileWriter;
-    struct State;
-    // The innermost fault of the calling thread (none: null).
-    static std::shared_ptr<State> Current();
-
-    std::shared_ptr<State> state_;
-    ScopedWriteFault* outer_;
-};
 
 class AtomicFileWriter {
 public:
@@ -65,8 +27,9 @@ public:
     static constexpr mode_t kOrdinaryFileMode = 0666; // configuration images and other shared files
 
     // newFileMode is the mode of a file that does not exist yet; an existing file keeps its own mode.
+    // `steps` outlive the writer.
     explicit AtomicFileWriter(QString path, mode_t newFileMode = kPrivateFileMode,
-                              Replace replace = Replace::Allowed);
+                              Replace replace = Replace::Allowed, FileSteps& steps = RealFileSteps());
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -86,24 +49,19 @@ public:
 
     // The whole job in one call: true when the file now holds exactly these bytes.
     static bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                           mode_t newFileMode = kPrivateFileMode, int* systemError = nullptr);
+                           mode_t newFileMode = kPrivateFileMode, int* systemError = nullptr,
+                           FileSteps& steps = RealFileSteps());
 
 private:
     void Discard();
     bool Fail(const QString& what, int err);
-    // The fault injected at `step` (test support); null when there is none. A fault that only holds the
-    // step is waited out here, counted, and gives null.
-    std::shared_ptr<ScopedWriteFault::State> FaultAt(ScopedWriteFault::Step step);
-    // Counts the fault as met and fails with its error.
-    bool FailWith(ScopedWriteFault::State& fault, const QString& what);
 
-    std::shared_ptr<ScopedWriteFault::State> fault_;
+    FileSteps& steps_;
     QString path_;
     QString tempPath_;
     mode_t newFileMode_;
     Replace replace_;
     int fd_ = -1;
-    qint64 written_ = 0;
     bool committed_ = false;
     bool alreadyExists_ = false;
     QString error_;

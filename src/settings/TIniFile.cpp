@@ -72,7 +72,7 @@ struct TIniFile::Snapshot {
     CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false};
 };
 
-TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+TIniFile::TIniFile(QString fileName, FileSteps& steps) : fileName_(std::move(fileName)), steps_(&steps) {}
 TIniFile::~TIniFile() = default;
 TIniFile::TIniFile(TIniFile&&) noexcept = default;
 TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
@@ -206,7 +206,7 @@ void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     QString error;
     int systemError = 0;
     if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, AtomicFileWriter::kPrivateFileMode,
-                                      &systemError))
+                                      &systemError, *steps_))
         throw EIniFileException(error, fileName_, systemError);
 }
 

@@ -10,9 +10,12 @@
 // - the file is UTF-8; a file whose bytes are not valid UTF-8 is read as Windows-1252.
 // A file that does not exist reads as an empty one. Reads never fail; a write that cannot be done
 // throws EIniFileException. A file that a write creates gets mode 0600 (the settings may hold
-// credentials of the network database); an existing file keeps its mode.
+// credentials of the network database); an existing file keeps its mode. A write goes to the disk
+// through the FileSteps the object is given (the real calls unless a test gives failing ones).
 // QtCore only; used on the user-interface thread.
 #pragma once
+
+#include "settings/FileSteps.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +46,8 @@ private:
 
 class TIniFile {
 public:
-    explicit TIniFile(QString fileName);
+    // `steps` outlive the object.
+    explicit TIniFile(QString fileName, FileSteps& steps = RealFileSteps());
     ~TIniFile();
     TIniFile(TIniFile&&) noexcept;
     TIniFile& operator=(TIniFile&&) noexcept;
@@ -77,6 +81,8 @@ private:
     std::shared_ptr<const Snapshot> Load() const;
 
     QString fileName_;
+    // Never null; a pointer so that the object stays movable.
+    FileSteps* steps_;
     mutable std::shared_ptr<const Snapshot> cache_;
 };
 

@@ -23,6 +23,8 @@ public:
     struct Parts {
         StationSettings& settings;
         const ProgramFolder& folder;
+        // The window's steps on the disk: the settings file is written through them.
+        FileSteps& fileSteps;
         const LangText& lang;
         MainWindowLinkControl& link;
         MainWindowNetwork& network;
@@ -41,6 +43,7 @@ public:
 
     StationSettings& Settings() override { return parts_.settings; }
     const ProgramFolder& Folder() const override { return parts_.folder; }
+    FileSteps& SettingsFileSteps() override { return parts_.fileSteps; }
     PabxLink* CurrentLink() override;
     bool ModemMode() const override;
     TCustomSerialPort& ComPort() override;

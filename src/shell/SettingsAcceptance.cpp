@@ -74,7 +74,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     }
 
     try {
-        TIniFile file(StationSettings::FileName(host_.Folder()));
+        TIniFile file(StationSettings::FileName(host_.Folder()), host_.SettingsFileSteps());
         entry.Store(file);
     } catch (const EIniFileException& error) {
         prompts_.Error(FileWriteErrorText(host_.Lang(), error.FileName(), error.SystemError()),

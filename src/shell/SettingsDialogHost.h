@@ -5,6 +5,7 @@
 // implements it; tests implement it with a recording fake. QtCore only; user-interface thread.
 #pragma once
 
+#include "settings/FileSteps.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
@@ -33,6 +34,8 @@ public:
     // copy and assigns it back only when OK has passed every check and the file has been written.
     virtual StationSettings& Settings() = 0;
     virtual const ProgramFolder& Folder() const = 0;
+    // The steps by which the settings file reaches the disk.
+    virtual FileSteps& SettingsFileSteps() = 0;
     // The link object while the link is open, else null (its onLine, ownAddress and serviceFlags).
     virtual PabxLink* CurrentLink() = 0;
     // A modem call is active (the main window's ModemMode).

@@ -155,6 +155,7 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent, Replacements replacements)
     : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
+      fileSteps_(replacements.fileSteps ? *replacements.fileSteps : RealFileSteps()),
       replacements_(std::move(replacements)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
@@ -171,9 +172,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent, Re
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
     // The transfer's boxes and the taking-over of a read image look their texts up in the language
     // file, which FormCreate opens below.
-    files_ = std::make_unique<ConfigFiles>(config_, prompts_, [this](int number, const char* section) {
-        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
-    });
+    files_ = std::make_unique<ConfigFiles>(
+        config_, prompts_,
+        [this](int number, const char* section) {
+            return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
+        },
+        fileSteps_);
     // ---- operator console: the console and its password dialog, first (the editors, the image
     // transfer and the link's dispatcher hold the console).
     consolePart_ = std::make_unique<MainWindowConsole>(MainWindowConsole::Parts{
@@ -573,6 +577,7 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
     settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
         .settings = settings_,
         .folder = folder_,
+        .fileSteps = fileSteps_,
         .lang = *langText_,
         .link = *linkControl_,
         .network = *networkPart_,

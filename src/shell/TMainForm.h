@@ -17,6 +17,7 @@
 #include "db/TDaoDatabase.h"
 #include "link/StateTables.h"
 #include "link/TransferFlags.h"
+#include "settings/FileSteps.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SoftKeyLayout.h"
@@ -90,6 +91,9 @@ struct MainWindowReplacements {
     ConsoleNetwork* network = nullptr;
     // How the billing files' pages are read (empty: from the file, as the program does).
     BillingFileChecks::PageReader pageReader = {};
+    // The disk steps the configuration files and the settings file are written through (null: the
+    // system's). They must outlive the window.
+    FileSteps* fileSteps = nullptr;
 };
 
 class TMainForm : public QMainWindow,
@@ -303,6 +307,7 @@ private:
 
     ProgramFolder folder_;
     Prompts& prompts_;
+    FileSteps& fileSteps_;
     PabxConfig config_;
     StationSettings settings_;
     std::unique_ptr<LangText> langText_;

@@ -444,8 +444,9 @@ TEST(BillingListTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         }
         QString error;
         {
-            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(SaveListFile(path, "Bilhetagem", {"h", "a"}, &error));
+            FaultyFileSteps fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(SaveListFile(path, "Bilhetagem", {"h", "a"}, &error, fault));
+            EXPECT_EQ(fault.Hits(), 1);
         }
         EXPECT_TRUE(error.contains(ErrorReason(c.error))) << error.toStdString();
         QFile old(path);

@@ -24,7 +24,8 @@ struct ListWindow {
     const char* name;
     // The calls of March the window lists.
     void (*fill)(WorkingTableFixture& data);
-    std::unique_ptr<QWidget> (*open)(FakeBillingHost& host);
+    // The window, saving its files through `steps`.
+    std::unique_ptr<QWidget> (*open)(FakeBillingHost& host, FileSteps& steps);
     QPushButton* (*saveButton)(QWidget& window);
     // The file name the save dialog proposes, and how the file's header line starts.
     const char* proposed;
@@ -41,7 +42,9 @@ const ListWindow kListWindows[] = {
             data.Add({.ramal = "201", .duracao = "00:02:00"});
             data.Add({.ramal = "202", .duracao = "00:01:00"});
         },
-        [](FakeBillingHost& host) -> std::unique_ptr<QWidget> { return std::make_unique<TLigacoes>(host); },
+        [](FakeBillingHost& host, FileSteps& steps) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TLigacoes>(host, nullptr, steps);
+        },
         [](QWidget& window) { return static_cast<TLigacoes&>(window).Button3; },
         "Ligações por ramal e conta.txt",
         "Ramal / Conta",
@@ -57,7 +60,9 @@ const ListWindow kListWindows[] = {
     {
         "the billing list",
         &AddSixCalls,
-        [](FakeBillingHost& host) -> std::unique_ptr<QWidget> { return std::make_unique<TBilhetagem>(host); },
+        [](FakeBillingHost& host, FileSteps& steps) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TBilhetagem>(host, nullptr, steps);
+        },
         [](QWidget& window) { return static_cast<TBilhetagem&>(window).Button4; },
         "Bilhetagem.txt",
         " R   Tr CC Data       InícioDuração  Tempo  Número",
@@ -71,12 +76,13 @@ const ListWindow kListWindows[] = {
     },
 };
 
-// One window of the table over its calls, with the save dialog and the boxes scripted.
+// One window of the table over its calls, with the save dialog and the boxes scripted; its files reach
+// the disk through `steps`, which outlive it.
 struct OpenListWindow {
-    explicit OpenListWindow(const ListWindow& kind) {
+    explicit OpenListWindow(const ListWindow& kind, FileSteps& steps = RealFileSteps()) {
         kind.fill(data);
         data.SelectMarch();
-        window = kind.open(host);
+        window = kind.open(host, steps);
         window->show();
     }
     WorkingTableFixture data;
@@ -112,7 +118,8 @@ TEST(ListWindowSaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     for (const ListWindow& kind : kListWindows) {
         for (const WriteFaultCase& fault : kWriteFaults) {
             SCOPED_TRACE(std::string(kind.name) + ": " + fault.name);
-            OpenListWindow f(kind);
+            FaultyFileSteps injected(fault.step, fault.afterBytes, fault.error);
+            OpenListWindow f(kind, injected);
             const QString path = QDir(f.data.dir.path()).filePath("lista.txt");
             {
                 QFile old(path);
@@ -120,10 +127,8 @@ TEST(ListWindowSaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
                 old.write("old");
             }
             f.host.saveAnswers.push_back(path);
-            {
-                ScopedWriteFault injected(fault.step, fault.afterBytes, fault.error);
-                kind.saveButton(*f.window)->click();
-            }
+            kind.saveButton(*f.window)->click();
+            EXPECT_EQ(injected.Hits(), 1);
             ASSERT_EQ(f.host.prompts.boxes.size(), 1u);
             EXPECT_EQ(f.host.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
             EXPECT_EQ(f.host.prompts.boxes[0].text, f.host.Text(52).arg(path));
@@ -142,18 +147,18 @@ TEST(ListWindowSaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
 TEST(ListWindowSaveTest, TheWindowAnswersWhileTheSavedFileReachesTheDisk) {
     for (const ListWindow& kind : kListWindows) {
         SCOPED_TRACE(kind.name);
-        OpenListWindow f(kind);
-        const QString path = QDir(f.data.dir.path()).filePath("lista.txt");
-        f.host.saveAnswers.push_back(path);
         std::mutex mutex;
         std::condition_variable changed;
         bool holding = false, letGo = false, gaveUp = false;
-        ScopedWriteFault slowDisk(ScopedWriteFault::Step::Flush, [&] {
+        FaultyFileSteps slowDisk(FaultyFileSteps::Step::Flush, [&] {
             std::unique_lock lock(mutex);
             holding = true;
             changed.notify_all();
             gaveUp = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return letGo; });
         });
+        OpenListWindow f(kind, slowDisk);
+        const QString path = QDir(f.data.dir.path()).filePath("lista.txt");
+        f.host.saveAnswers.push_back(path);
         QTimer window;
         bool cancelOff = false;
         QObject::connect(&window, &QTimer::timeout, [&] {

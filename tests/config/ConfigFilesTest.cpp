@@ -73,11 +73,15 @@ protected:
         config_.SetConversionQuestion(kConvert);
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    ConfigFiles Files() {
-        return ConfigFiles(config_, prompts_, [this](int number, const char* section) {
-            lookups_.push_back(QString::fromLatin1(section) + QString::number(number));
-            return number == 22 && QByteArrayView(section) == "GMss" ? kInvalidFile : QString();
-        });
+    // The files on the disk through `steps`.
+    ConfigFiles Files(FileSteps& steps = RealFileSteps()) {
+        return ConfigFiles(
+            config_, prompts_,
+            [this](int number, const char* section) {
+                lookups_.push_back(QString::fromLatin1(section) + QString::number(number));
+                return number == 22 && QByteArrayView(section) == "GMss" ? kInvalidFile : QString();
+            },
+            steps);
     }
     void ExpectOneInvalidFileBox() {
         ASSERT_EQ(prompts_.boxes.size(), 1u);
@@ -304,8 +308,8 @@ TEST_F(ConfigFilesTest, ASaveThatFailsAtAnyStepKeepsTheOldFile) {
         WriteFile(path, old);
         QString error;
         {
-            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(Files().SaveCfgFile(path, &error));
+            test::FaultyFileSteps fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files(fault).SaveCfgFile(path, &error));
             EXPECT_EQ(fault.Hits(), 1);
         }
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
@@ -386,8 +390,8 @@ TEST_F(ConfigFilesTest, ABlockFileThatCannotBeWrittenKeepsTheOldFile) {
         const QByteArray old = ReadAll(path);
         QString error;
         {
-            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(Files().WriteImageBlockFile(7, path, 2, &error));
+            test::FaultyFileSteps fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files(fault).WriteImageBlockFile(7, path, 2, &error));
             EXPECT_EQ(fault.Hits(), 1);
         }
         EXPECT_TRUE(error.contains(path)) << error.toStdString();

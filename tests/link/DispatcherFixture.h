@@ -185,9 +185,12 @@ struct DispatcherFixture {
     std::unique_ptr<PabxDispatcher> dispatcher;
     std::unique_ptr<PabxLink> link;
 
-    explicit DispatcherFixture(uint8_t ownAddress = kServerStationAddress) {
+    // The dispatcher writes its image files through `steps`, which outlive the fixture.
+    explicit DispatcherFixture(uint8_t ownAddress = kServerStationAddress,
+                               FileSteps& steps = RealFileSteps()) {
         PlainImage(config);
-        dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
+        dispatcher =
+            std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path(), steps);
         port.open = true;
         // As the main window wires it: good frames go to the dispatcher, the follow-ups of answered
         // transfer commands to the transfers.

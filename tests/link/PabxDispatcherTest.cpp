@@ -92,7 +92,9 @@ TEST(DispatcherFilesTest, PostAndMessageWindowsAndTray) {
 
 class PatchE2pFileTest : public ::testing::Test {
 protected:
-    DispatcherFixture f;
+    // The disk the dispatcher patches its files on: it fails nothing until a test says so.
+    FaultyFileSteps disk;
+    DispatcherFixture f{kServerStationAddress, disk};
     QByteArray Block(int size, char fill) { return QByteArray(size, fill); }
 };
 
@@ -156,11 +158,10 @@ TEST_F(PatchE2pFileTest, APatchThatCannotBeWrittenKeepsTheOldFile) {
     for (const auto& c : kWriteFaults) {
         SCOPED_TRACE(c.name);
         QString error;
-        {
-            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'b'), 200, 1, &error));
-            EXPECT_EQ(fault.Hits(), 1);
-        }
+        disk.Fail(c.step, c.afterBytes, c.error);
+        EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'b'), 200, 1, &error));
+        EXPECT_EQ(disk.Hits(), 1);
+        disk.Heal();
         EXPECT_TRUE(error.contains(path)) << Str(error);
         EXPECT_TRUE(error.contains(ErrorReason(c.error))) << Str(error);
         EXPECT_EQ(f.FileBytes("Client.e2p"), old);

@@ -165,11 +165,10 @@ TEST_F(TRelatTest, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
             file.write(old);
         }
         host_.boxes.shown.clear();
-        TRelat window(host_);
-        {
-            ScopedWriteFault injected(fault.step, fault.afterBytes, fault.error);
-            window.PressReportButton(1);
-        }
+        test::FaultyFileSteps injected(fault.step, fault.afterBytes, fault.error);
+        TRelat window(host_, nullptr, injected);
+        window.PressReportButton(1);
+        EXPECT_EQ(injected.Hits(), 1);
         EXPECT_EQ(ReadAll(path), old);
         ASSERT_EQ(host_.boxes.shown.size(), 1u);
         // The report's sentence, the file and the system's own reason; the writer's English words stay

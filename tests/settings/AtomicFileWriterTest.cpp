@@ -13,11 +13,13 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace rudavi;
 using rudavi::test::ErrorReason;
+using rudavi::test::FaultyFileSteps;
 using rudavi::test::kWriteFaults;
-using Step = ScopedWriteFault::Step;
+using Step = FaultyFileSteps::Step;
 
 namespace {
 
@@ -70,8 +72,9 @@ TEST(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheOldFileAndNamesIt) {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         QString error;
         {
-            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew, &error));
+            FaultyFileSteps fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew, &error, AtomicFileWriter::kPrivateFileMode,
+                                                      nullptr, fault));
             EXPECT_EQ(fault.Hits(), 1);
         }
         const char* what = "";
@@ -90,9 +93,10 @@ TEST(AtomicFileWriterTest, AFailedFirstWriteLeavesNoFile) {
     for (const auto& c : kWriteFaults) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+        FaultyFileSteps fault(c.step, c.afterBytes, c.error);
         QString error;
-        EXPECT_FALSE(AtomicFileWriter::WriteWhole(dir.filePath("pabx.e2p"), kNew, &error));
+        EXPECT_FALSE(AtomicFileWriter::WriteWhole(dir.filePath("pabx.e2p"), kNew, &error,
+                                                  AtomicFileWriter::kPrivateFileMode, nullptr, fault));
         EXPECT_TRUE(error.contains(dir.filePath("pabx.e2p"))) << error.toStdString();
         EXPECT_TRUE(Entries(dir).isEmpty());
     }
@@ -102,8 +106,9 @@ TEST(AtomicFileWriterTest, TheDiskFillsAcrossSeveralWrites) {
     QTemporaryDir dir;
     const QString path = dir.filePath("post.txt");
     Put(path, kOld);
-    ScopedWriteFault fault(Step::Write, 8);
-    AtomicFileWriter writer(path);
+    FaultyFileSteps fault(Step::Write, 8);
+    AtomicFileWriter writer(path, AtomicFileWriter::kPrivateFileMode, AtomicFileWriter::Replace::Allowed,
+                            fault);
     ASSERT_TRUE(writer.Open());
     EXPECT_TRUE(writer.Write("12345")); // 5 of the 8 bytes the disk still takes
     EXPECT_FALSE(writer.Write("6789"));
@@ -113,19 +118,23 @@ TEST(AtomicFileWriterTest, TheDiskFillsAcrossSeveralWrites) {
     EXPECT_EQ(Entries(dir), QStringList{"post.txt"});
 }
 
+// Two faults nest: the steps a writer is given fail first, and pass the others on to the steps below
+// them; a writer given the real steps writes again.
 TEST(AtomicFileWriterTest, AFaultEndsWithItsScopeAndTheInnermostWins) {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.ini");
+    constexpr mode_t mode = AtomicFileWriter::kPrivateFileMode;
     {
-        ScopedWriteFault outer(Step::Rename);
+        FaultyFileSteps outer(Step::Rename);
         {
-            ScopedWriteFault inner(Step::Flush, 0, EIO);
+            FaultyFileSteps inner(Step::Flush, 0, EIO, outer);
             QString error;
-            EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew, &error));
+            EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew, &error, mode, nullptr, inner));
             EXPECT_TRUE(error.startsWith("Cannot flush")) << error.toStdString();
             EXPECT_EQ(inner.Hits(), 1);
+            EXPECT_EQ(outer.Hits(), 0) << "the inner fault came first";
         }
-        EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew));
+        EXPECT_FALSE(AtomicFileWriter::WriteWhole(path, kNew, nullptr, mode, nullptr, outer));
         EXPECT_EQ(outer.Hits(), 1);
     }
     EXPECT_TRUE(AtomicFileWriter::WriteWhole(path, kNew));
@@ -135,13 +144,34 @@ TEST(AtomicFileWriterTest, AFaultEndsWithItsScopeAndTheInnermostWins) {
 TEST(AtomicFileWriterTest, NeverReplaceWithAFailedLinkCreatesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.ini");
-    ScopedWriteFault fault(Step::Rename, 0, EIO);
-    AtomicFileWriter writer(path, AtomicFileWriter::kPrivateFileMode, AtomicFileWriter::Replace::Never);
+    FaultyFileSteps fault(Step::Link, 0, EIO);
+    AtomicFileWriter writer(path, AtomicFileWriter::kPrivateFileMode, AtomicFileWriter::Replace::Never,
+                            fault);
     ASSERT_TRUE(writer.Open() && writer.Write("shipped"));
     EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(fault.Hits(), 1);
     EXPECT_FALSE(writer.AlreadyExists());
     EXPECT_EQ(writer.ErrorText(), QStringLiteral("Cannot create \"%1\": %2").arg(path, ErrorReason(EIO)));
     EXPECT_TRUE(Entries(dir).isEmpty());
+}
+
+// A writer keeps its steps on whatever thread takes them: a save that syncs its file on a job of its own
+// meets the fault there, and the old file stays.
+TEST(AtomicFileWriterTest, ACommitOnAnotherThreadTakesTheWritersSteps) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bilhetes.txt");
+    Put(path, kOld);
+    FaultyFileSteps fault(Step::Flush, 0, EIO);
+    AtomicFileWriter writer(path, AtomicFileWriter::kOrdinaryFileMode, AtomicFileWriter::Replace::Allowed,
+                            fault);
+    ASSERT_TRUE(writer.Open() && writer.Write(kNew));
+    bool committed = true;
+    std::thread([&] { committed = writer.Commit(); }).join();
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(fault.Hits(), 1);
+    EXPECT_EQ(writer.ErrorText(), QStringLiteral("Cannot flush \"%1\": %2").arg(path, ErrorReason(EIO)));
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(Entries(dir), QStringList{"Bilhetes.txt"});
 }
 
 // The kernel's own limit on the size of the files a process writes (RLIMIT_FSIZE) binds root as well:

@@ -340,9 +340,9 @@ TEST_F(IniFileTest, AFailedRewriteKeepsTheSettingsFileAsItWas) {
     for (const auto& c : test::kWriteFaults) {
         SCOPED_TRACE(c.name);
         Put(kHandWritten);
-        TIniFile ini(Path());
+        test::FaultyFileSteps fault(c.step, c.afterBytes, c.error);
+        TIniFile ini(Path(), fault);
         ASSERT_EQ(ini.ReadString("CFG", "id", ""), "205");
-        ScopedWriteFault fault(c.step, c.afterBytes, c.error);
         try {
             ini.WriteString("CFG", "id", "206");
             FAIL() << "the write reported success";

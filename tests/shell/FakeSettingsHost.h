@@ -111,6 +111,7 @@ public:
     // SettingsDialogHost
     StationSettings& Settings() override { return settings; }
     const ProgramFolder& Folder() const override { return folder_; }
+    FileSteps& SettingsFileSteps() override { return RealFileSteps(); }
     PabxLink* CurrentLink() override { return link.get(); }
     bool ModemMode() const override { return modemMode; }
     TCustomSerialPort& ComPort() override { return port; }

@@ -89,6 +89,7 @@ protected:
     }
 
     TMainForm& Start(TMainForm::Replacements replacements = {}) {
+        if (!replacements.fileSteps) replacements.fileSteps = fileSteps_;
         form_ = std::make_unique<TMainForm>(Folder(), prompts_, nullptr, std::move(replacements));
         form_->Terminate = [this] { ++terminated_; };
         form_->RunModal = [this](QDialog& dialog) {
@@ -106,6 +107,9 @@ protected:
     // The installation's copies the folder is held against; empty: none beside the test.
     QString shippedDir_;
     ScriptedPrompts prompts_;
+    // The steps the window's files reach the disk through; a test points it at steps of its own (which
+    // outlive the window) before Start.
+    FileSteps* fileSteps_ = &RealFileSteps();
     std::unique_ptr<TMainForm> form_;
     int terminated_ = 0;
     QDialog* modal_ = nullptr;

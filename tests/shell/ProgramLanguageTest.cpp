@@ -13,11 +13,11 @@
 #include "db/TDaoDatabase.h"
 #include "shell/FileDialogs.h"
 #include "support/CLocaleMessages.h"
+#include "support/FaultyFileSteps.h"
 #include "support/Wait.h"
 
 #include "link/ESerialPort.h"
 #include "link/SerialPortCatalogue.h"
-#include "settings/AtomicFileWriter.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
@@ -56,6 +56,7 @@ class ProgramLanguageTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
+        fileSteps_ = &disk_;
         // The system's locale says nothing of the language: the C locale is Qt's default here.
         QLocale::setDefault(QLocale::c());
         BindSerialPortCatalogue(QStringLiteral(RUDAVI_BIN_DIR "/locale"));
@@ -64,6 +65,9 @@ protected:
         MainWindowFixture::TearDown();
         FollowSystemSerialPortLanguage();
     }
+
+    // The disk the window writes its files on: it fails nothing until a test says so.
+    FaultyFileSteps disk_;
 
     // A second language whose file has no locale: the list offers it as number 1.
     void AddEnglish() {
@@ -326,20 +330,20 @@ TEST_F(ProgramLanguageTest, AFileThatCannotBeWrittenIsReportedInTheLanguageOfThe
     SetUpStation();
     TMainForm& form = Start();
     const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    {
-        const ScopedWriteFault full(ScopedWriteFault::Step::Rename);
-        form.SettingsDialog()->Button1Click();
-    }
+    disk_.Fail(FaultyFileSteps::Step::Rename);
+    form.SettingsDialog()->Button1Click();
+    EXPECT_EQ(disk_.Hits(), 1);
+    disk_.Heal();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, QString::fromUtf8("Não foi possível gravar o arquivo \"") +
                                           StationSettings::FileName(Folder()) + "\".\n" + reason);
 
     form.State().cfgFileName = QStringLiteral("central.e2p");
-    {
-        const ScopedWriteFault full(ScopedWriteFault::Step::Write, 100);
-        EXPECT_FALSE(form.CfgFiles().Salva1Click());
-    }
+    disk_.Fail(FaultyFileSteps::Step::Write, 100);
+    EXPECT_FALSE(form.CfgFiles().Salva1Click());
+    EXPECT_EQ(disk_.Hits(), 1);
+    disk_.Heal();
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].text, QString::fromUtf8("Não foi possível gravar o arquivo \"") +
                                           Path("central.e2p") + "\".\n" + reason);

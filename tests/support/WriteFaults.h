@@ -1,8 +1,9 @@
 #pragma once
 // The failures a whole-file write can meet, one row each, for the tests of every file the program
-// writes whole (settings, configuration files, image patches, block files). Each is injected with
-// ScopedWriteFault, so it happens the same way when the tests run as root, who may write anywhere.
-#include "settings/AtomicFileWriter.h"
+// writes whole (settings, configuration files, image patches, block files). Each is made by a
+// FaultyFileSteps given to the object that writes, so it happens the same way when the tests run as
+// root, who may write anywhere.
+#include "support/FaultyFileSteps.h"
 
 #include <QString>
 
@@ -13,17 +14,17 @@ namespace rudavi::test {
 
 struct WriteFaultCase {
     const char* name;
-    ScopedWriteFault::Step step;
+    FaultyFileSteps::Step step;
     qint64 afterBytes; // Step::Write: bytes that reach the disk before it is full
     int error;
 };
 
 inline constexpr WriteFaultCase kWriteFaults[] = {
-    {"the folder takes no new file", ScopedWriteFault::Step::Create, 0, EACCES},
-    {"the disk is full from the first byte", ScopedWriteFault::Step::Write, 0, ENOSPC},
-    {"the disk fills after five bytes", ScopedWriteFault::Step::Write, 5, ENOSPC},
-    {"the flush to the disk fails", ScopedWriteFault::Step::Flush, 0, EIO},
-    {"the new name cannot be taken", ScopedWriteFault::Step::Rename, 0, EBUSY},
+    {"the folder takes no new file", FaultyFileSteps::Step::Create, 0, EACCES},
+    {"the disk is full from the first byte", FaultyFileSteps::Step::Write, 0, ENOSPC},
+    {"the disk fills after five bytes", FaultyFileSteps::Step::Write, 5, ENOSPC},
+    {"the flush to the disk fails", FaultyFileSteps::Step::Flush, 0, EIO},
+    {"the new name cannot be taken", FaultyFileSteps::Step::Rename, 0, EBUSY},
 };
 
 // The system's text for an error number, as the failure reports carry it.
