@@ -68,7 +68,7 @@ public:
     }
     void ModemLinkUp(uint8_t value) override { Check(value < 32 && link && link->OnLine() == 1); }
     void CloseCommunication() override {
-        if (modem && modem->ModemMode) modem->StartHangup();
+        if (modem && modem->ModemMode()) modem->StartHangup();
     }
     std::optional<ModemCall> CallToArmAgain() override {
         if (!answering) return std::nullopt;
@@ -161,14 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int linksBefore = host.linksMade;
         if (host.link)
             host.link->ReadLinkBytes(count);
-        else if (modem.ModemMode)
+        else if (modem.ModemMode())
             modem.Receive(count);
         else
             line.port.ClearBuffers();
-        Check(modem.ModemReply.size() <= ModemConnection::kReplyLimit);
-        Check(modem.ModemFrameBuffer.size() <= ModemConnection::kFrameBufferLimit);
+        Check(modem.ModemReply().size() <= ModemConnection::kReplyLimit);
+        Check(modem.ModemFrameBuffer().size() <= ModemConnection::kFrameBufferLimit);
         // A link comes up only for an identification frame whose bytes sum to nothing.
-        if (host.linksMade != linksBefore) Check(!modem.ModemConnected && host.link);
+        if (host.linksMade != linksBefore) Check(!modem.ModemConnected() && host.link);
         if ((flags >> 3) & (1 << (length % 5))) timer.Fire();
         QCoreApplication::processEvents();
         line.pty.ReadAvailable();

@@ -501,7 +501,7 @@ void CallAccountingService::StartBillingQuery(char request, void (CallAccounting
         parts_.network.SendToNetwork(QByteArray(1, request), kNetMsgBilling, kServerStationAddress);
         return;
     }
-    fullBillingAccess = 1;
+    fullBillingAccess_ = 1;
     // The files are listed as far as their checks know them now; a file whose pages are still being read
     // is shown so, and its outcome arrives while the chooser is open.
     QStringList checking;
@@ -530,7 +530,7 @@ void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
     // Without any billing file the chooser would have nothing to choose and its Ok nothing to do.
     if (!BillingChooser().FirstDb()) {
         parts_.prompts.Information(NoBillingFileText(), kProgramCaption);
-        fullBillingAccess = 0;
+        fullBillingAccess_ = 0;
         return;
     }
     // A damaged file is listed as such in the chooser, and named with what to do before it opens.
@@ -546,7 +546,7 @@ void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
         // A client station's view of the exchange is asked for again after the copy's transfer.
         if (client && parts_.restoreExchangeView) parts_.restoreExchangeView();
     }
-    fullBillingAccess = 0;
+    fullBillingAccess_ = 0;
 }
 
 void CallAccountingService::BilOld1Click() {

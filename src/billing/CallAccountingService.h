@@ -117,10 +117,9 @@ public:
     TDaoTable& CTable() { return cTable_; }
     TDaoTable& CQuery() { return cQuery_; }
     CallRecordCapture& CallCapture() { return *capture_; }
-    // `FullBillingAccess`: the billing views may show every extension's calls. Set by the billing menu
-    // items (or, on a client station, by its server station's answer) for the length of one query; 0
-    // otherwise, when the views show only this console's own extension.
-    uint8_t fullBillingAccess = 0;
+    // A client station's server station answered its copy of the billing: with `full`, the views of
+    // this query may show every extension's calls (FullBillingAccess).
+    void TakeServersBillingAccess(bool full) { fullBillingAccess_ = full ? 1 : 0; }
 
     // ---- CallAccounting: the last record taken is remembered here, for the link object it came on.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
@@ -214,7 +213,10 @@ public:
     // ---- BillingQueryHost
     BillingWindowHost& Windows() override { return *this; }
     TDaoTable& WorkingTable() override { return cTable_; }
-    bool FullBillingAccess() const override { return fullBillingAccess != 0; }
+    // The billing views may show every extension's calls: set by the billing menu items (or, on a client
+    // station, by its server station's answer) for the length of one query; false otherwise, when the
+    // views show only this console's own extension.
+    bool FullBillingAccess() const override { return fullBillingAccess_ != 0; }
     QString OwnExtension() const override;
     bool LinkOnLine() const override;
     QDateTime Now() const override { return QDateTime::currentDateTime(); }
@@ -274,6 +276,7 @@ private:
     // and whether the operator was told of a full disk since records last waited.
     CallRecordOutcome lastOutcome_ = CallRecordOutcome::Taken;
     LastBilheteMemory lastBilhete_;
+    uint8_t fullBillingAccess_ = 0;
     bool waitingQueued_ = false;
     std::set<StorageFault> causesTold_; // the causes told in a box since records last waited
     // The start's boxes, until ShowStartNotices.

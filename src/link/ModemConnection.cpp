@@ -80,7 +80,7 @@ void ModemConnection::ConnectModem(const ModemCall& call) {
         host_.SetOpenLinkMenuEnabled(true);
         throw;
     }
-    ModemMode = 1;
+    modemMode_ = 1;
     dialling_ = true;
     for (const QByteArray& command :
          {QByteArray("ATZ0"), QByteArray("ATE0V1"), call.init.toLatin1(), DialCommand(call)})
@@ -89,24 +89,24 @@ void ModemConnection::ConnectModem(const ModemCall& call) {
 
 void ModemConnection::QueueModemString(const QByteArray& text) {
     if (!host_.IsSerialMaster()) return;
-    const bool wasEmpty = ModemQueue.empty();
-    ModemQueue.push_back(text);
+    const bool wasEmpty = modemQueue_.empty();
+    modemQueue_.push_back(text);
     if (wasEmpty) SendQueuedCommand();
 }
 
 void ModemConnection::SendQueuedCommand() {
-    const QByteArray command = ModemQueue.front();
+    const QByteArray command = modemQueue_.front();
     WriteToModem(command);
-    HangupStep = kWaitingForModemAnswer;
+    hangupStep_ = kWaitingForModemAnswer;
     closeModem_->SetEnabled(false);
     closeModem_->SetInterval(command.startsWith("ATD") ? kDialAnswerWait : kCommandAnswerWait);
     closeModem_->SetEnabled(true);
 }
 
 void ModemConnection::StopWaitingForAnswer() {
-    if (HangupStep != kWaitingForModemAnswer) return;
+    if (hangupStep_ != kWaitingForModemAnswer) return;
     closeModem_->SetEnabled(false);
-    HangupStep = 0;
+    hangupStep_ = 0;
     closeModem_->SetInterval(kHangupStartInterval);
 }
 
@@ -126,7 +126,7 @@ void ModemConnection::SendControl(uint8_t code) {
 }
 
 void ModemConnection::Receive(int count) {
-    if (ModemConnected)
+    if (modemConnected_)
         ModemIdentify(count);
     else
         ModemDialogue(count);
@@ -135,46 +135,46 @@ void ModemConnection::Receive(int count) {
 void ModemConnection::ModemDialogue(int count) {
     QByteArray bytes;
     host_.ComPort().ReadStr(bytes, count);
-    ModemReply += bytes;
+    modemReply_ += bytes;
     // A modem that chatters without an answer we know does not fill the memory: only the tail can
     // still complete an answer.
-    if (ModemReply.size() > kReplyLimit) ModemReply.remove(0, ModemReply.size() - kReplyLimit);
+    if (modemReply_.size() > kReplyLimit) modemReply_.remove(0, modemReply_.size() - kReplyLimit);
 
-    if (ModemConnectSeen && ModemReply.contains("\r\n")) {
-        ModemConnected = 1;
-        ModemWasConnected = 1;
-        HangupStep = kWaitingForIdentification;
+    if (modemConnectSeen_ && modemReply_.contains("\r\n")) {
+        modemConnected_ = 1;
+        modemWasConnected_ = 1;
+        hangupStep_ = kWaitingForIdentification;
         closeModem_->SetInterval(kIdentificationWait);
         closeModem_->SetEnabled(true);
         return;
     }
-    if (ModemReply.contains("OK\r\n")) {
-        ModemReply.clear();
-        if (!ModemQueue.empty()) ModemQueue.pop_front();
-        if (!ModemQueue.empty())
+    if (modemReply_.contains("OK\r\n")) {
+        modemReply_.clear();
+        if (!modemQueue_.empty()) modemQueue_.pop_front();
+        if (!modemQueue_.empty())
             SendQueuedCommand();
         else
             StopWaitingForAnswer(); // the call is dialled, or the modem waits for a call to answer
         return;
     }
-    if (ModemReply.contains("CONNECT")) {
-        ModemReply.clear();
-        ModemConnectSeen = 1;
+    if (modemReply_.contains("CONNECT")) {
+        modemReply_.clear();
+        modemConnectSeen_ = 1;
         return;
     }
     for (const DialFailure& failure : kDialFailures) {
         // Once the hang-up has begun, the modem's report of the call it abandons ends nothing more.
-        if (dialling_ && ModemReply.contains(failure.answer)) {
+        if (dialling_ && modemReply_.contains(failure.answer)) {
             EndDialling(failure.answer, failure.text);
             return;
         }
     }
-    if (ModemReply.contains("ERROR")) {
-        ModemReply.clear();
+    if (modemReply_.contains("ERROR")) {
+        modemReply_.clear();
         // The modem refused a command: said in the language of the texts, as every other box is.
         notices_.ShowError(ModemText(17), kProgramCaption);
-        ModemQueue.clear();
-        ModemConnectSeen = 0;
+        modemQueue_.clear();
+        modemConnectSeen_ = 0;
         StopWaitingForAnswer();
         closeModem_->SetEnabled(false);
     }
@@ -184,19 +184,19 @@ void ModemConnection::ModemIdentify(int count) {
     TCustomSerialPort& port = host_.ComPort();
     // Noise before the frame is kept only as far as the frame could still end in it.
     const auto keep = [this](uint8_t byte) {
-        ModemFrameBuffer.append(static_cast<char>(byte));
-        if (ModemFrameBuffer.size() > kFrameBufferLimit)
-            ModemFrameBuffer.remove(0, ModemFrameBuffer.size() - kFrameBufferLimit);
+        modemFrameBuffer_.append(static_cast<char>(byte));
+        if (modemFrameBuffer_.size() > kFrameBufferLimit)
+            modemFrameBuffer_.remove(0, modemFrameBuffer_.size() - kFrameBufferLimit);
     };
     for (int i = 0; i < count; ++i) {
         uint8_t byte = 0;
         if (port.Read(&byte, 1) != 1) return;
-        if (byte != kFrameEnd || ModemFrameBuffer.size() <= 4) {
+        if (byte != kFrameEnd || modemFrameBuffer_.size() <= 4) {
             keep(byte);
             continue;
         }
         // The five bytes before the terminator: length, command, address, data and checksum.
-        const QByteArray frame = ModemFrameBuffer.right(5);
+        const QByteArray frame = modemFrameBuffer_.right(5);
         const uint8_t length = static_cast<uint8_t>(frame.at(0));
         const uint8_t command = static_cast<uint8_t>(frame.at(1));
         const uint8_t data = static_cast<uint8_t>(frame.at(3));
@@ -212,10 +212,10 @@ void ModemConnection::ModemIdentify(int count) {
             return;
         }
         closeModem_->SetEnabled(false);
-        HangupStep = 0;
+        hangupStep_ = 0;
         closeModem_->SetInterval(kHangupStartInterval);
-        ModemConnected = 0;
-        ModemFrameBuffer.clear();
+        modemConnected_ = 0;
+        modemFrameBuffer_.clear();
         SendControl(kLinkAck);
         PabxLink& link = host_.CreateModemLink();
         link.GoOnLine();
@@ -230,20 +230,20 @@ void ModemConnection::ModemIdentify(int count) {
 
 void ModemConnection::StartHangup() {
     dialling_ = false;
-    ModemConnected = 0;
-    ModemFrameBuffer.clear();
-    ModemReply.clear();
-    HangupStep = 0;
+    modemConnected_ = 0;
+    modemFrameBuffer_.clear();
+    modemReply_.clear();
+    hangupStep_ = 0;
     closeModem_->SetInterval(kHangupStartInterval);
     closeModem_->SetEnabled(true);
     host_.CloseModemWindow();
 }
 
 void ModemConnection::EndDialling(const char* answer, int text) {
-    const QByteArray command = ModemQueue.empty() ? QByteArray() : ModemQueue.front().trimmed();
-    ModemReply.clear();
-    ModemQueue.clear();
-    ModemConnectSeen = 0;
+    const QByteArray command = modemQueue_.empty() ? QByteArray() : modemQueue_.front().trimmed();
+    modemReply_.clear();
+    modemQueue_.clear();
+    modemConnectSeen_ = 0;
     dialling_ = false;
     StopWaitingForAnswer();
     qCWarning(lcModem).noquote() << "the modem answered" << answer << "to" << command;
@@ -251,24 +251,24 @@ void ModemConnection::EndDialling(const char* answer, int text) {
     notices_.ShowError(ModemText(text), kProgramCaption);
     // The communication closes on the timer's next turn, outside the receive path, and hangs the
     // modem up as after a command it did not answer.
-    HangupStep = kDialFailed;
+    hangupStep_ = kDialFailed;
     closeModem_->SetEnabled(false);
     closeModem_->SetInterval(0);
     closeModem_->SetEnabled(true);
 }
 
 void ModemConnection::CancelDial() {
-    if (!ModemMode) return;
+    if (!modemMode_) return;
     qCInfo(lcModem) << "the user cancelled the modem call";
     closeModem_->SetEnabled(false);
-    HangupStep = 0;
+    hangupStep_ = 0;
     closeModem_->SetInterval(kHangupStartInterval);
-    ModemQueue.clear();
-    ModemReply.clear();
-    ModemConnectSeen = 0;
+    modemQueue_.clear();
+    modemReply_.clear();
+    modemConnectSeen_ = 0;
     dialling_ = false;
     // Cancelled by the user: an answering modem is not armed again after the hang-up.
-    ModemWasConnected = 0;
+    modemWasConnected_ = 0;
     host_.CloseModemWindow();
     notices_.ShowInformation(ModemText(23), kProgramCaption);
     host_.CloseCommunication();
@@ -278,31 +278,31 @@ void ModemConnection::Reset() {
     dialling_ = false;
     closeModem_->SetEnabled(false);
     closeModem_->SetInterval(kHangupStartInterval);
-    ModemQueue.clear();
-    ModemReply.clear();
-    ModemConnectSeen = 0;
-    HangupStep = 0;
-    ModemMode = 0;
-    ModemWasConnected = 0;
-    ModemConnected = 0;
-    ModemFrameBuffer.clear();
+    modemQueue_.clear();
+    modemReply_.clear();
+    modemConnectSeen_ = 0;
+    hangupStep_ = 0;
+    modemMode_ = 0;
+    modemWasConnected_ = 0;
+    modemConnected_ = 0;
+    modemFrameBuffer_.clear();
 }
 
 void ModemConnection::CloseModemTimer() {
-    switch (HangupStep) {
+    switch (hangupStep_) {
     case 0:
         closeModem_->SetInterval(kHangupStepInterval);
         host_.ShowModemWindow(ModemText(15));
-        ModemConnectSeen = 0;
+        modemConnectSeen_ = 0;
         if (host_.HasLink()) host_.DeleteLink();
         // The escape to command mode wants a pause on either side, which the steps' interval gives.
         WriteToModem("+++");
-        HangupStep = 1;
+        hangupStep_ = 1;
         break;
     case 1:
-        ModemMode = 0;
+        modemMode_ = 0;
         WriteToModem("ATH0\r");
-        HangupStep = 2;
+        hangupStep_ = 2;
         break;
     case 2: {
         TCustomSerialPort& port = host_.ComPort();
@@ -311,13 +311,13 @@ void ModemConnection::CloseModemTimer() {
         port.FlowControl().SetControlDTR(dtrDisable);
         port.FlowControl().SetControlRTS(rtsDisable);
         host_.SetOpenLinkMenuEnabled(true);
-        ModemQueue.clear();
-        ModemReply.clear();
-        ModemConnectSeen = 0;
-        HangupStep = 0;
+        modemQueue_.clear();
+        modemReply_.clear();
+        modemConnectSeen_ = 0;
+        hangupStep_ = 0;
         closeModem_->SetEnabled(false);
         host_.CloseModemWindow();
-        if (ModemWasConnected) {
+        if (modemWasConnected_) {
             if (const std::optional<ModemCall> call = host_.CallToArmAgain()) {
                 try {
                     ConnectModem(*call);
@@ -327,12 +327,12 @@ void ModemConnection::CloseModemTimer() {
                 }
             }
         }
-        ModemWasConnected = 0;
+        modemWasConnected_ = 0;
         break;
     }
     case kWaitingForIdentification:
         closeModem_->SetEnabled(false);
-        HangupStep = 0;
+        hangupStep_ = 0;
         closeModem_->SetInterval(kHangupStartInterval);
         host_.CloseModemWindow();
         notices_.ShowError(ModemText(16), kProgramCaption);
@@ -340,15 +340,15 @@ void ModemConnection::CloseModemTimer() {
         break;
     case kDialFailed:
         closeModem_->SetEnabled(false);
-        HangupStep = 0;
+        hangupStep_ = 0;
         closeModem_->SetInterval(kHangupStartInterval);
         host_.CloseCommunication();
         break;
     case kWaitingForModemAnswer: {
-        const QByteArray command = ModemQueue.empty() ? QByteArray() : ModemQueue.front().trimmed();
+        const QByteArray command = modemQueue_.empty() ? QByteArray() : modemQueue_.front().trimmed();
         const int waited = closeModem_->Interval() / 1000;
         StopWaitingForAnswer();
-        ModemQueue.clear();
+        modemQueue_.clear();
         qCWarning(lcModem).noquote() << "the modem did not answer" << command << "within" << waited << "s";
         host_.CloseModemWindow();
         notices_.ShowError(ModemText(18).arg(QString::fromLatin1(command)).arg(waited), kProgramCaption);
@@ -356,8 +356,8 @@ void ModemConnection::CloseModemTimer() {
         break;
     }
     default:
-        HangupStep = 0;
-        ModemMode = 0;
+        hangupStep_ = 0;
+        modemMode_ = 0;
         host_.CloseCommunication();
         break;
     }

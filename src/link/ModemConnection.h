@@ -139,16 +139,24 @@ public:
     void Reset();
 
     // State, as the main window and the link read it.
-    QByteArray ModemReply;             // answer text gathered since the last recognised answer
-    std::deque<QByteArray> ModemQueue; // AT commands; the front was sent and is not answered yet
-    uint8_t ModemConnectSeen = 0;      // "CONNECT" has been received
-    uint32_t HangupStep = 0;           // 0, 1, 2 hang-up; 90 waiting for the identification frame; 91
-                                       // waiting for the modem's answer to a command; 92 the dial
-                                       // failed, the communication closes next
-    uint8_t ModemMode = 0;             // a modem call is active
-    uint8_t ModemWasConnected = 0;     // this call reached the connected state
-    uint8_t ModemConnected = 0;        // the carrier is up; bytes go to the identification reader
-    QByteArray ModemFrameBuffer;       // bytes received since the connection
+    const QByteArray& ModemReply() const { return modemReply_; } // answer text since the last one recognised
+    // AT commands; the front was sent and is not answered yet.
+    const std::deque<QByteArray>& ModemQueue() const { return modemQueue_; }
+    uint8_t ModemConnectSeen() const { return modemConnectSeen_; } // "CONNECT" has been received
+    // 0, 1, 2 hang-up; 90 waiting for the identification frame; 91 waiting for the modem's answer to
+    // a command; 92 the dial failed, the communication closes next.
+    uint32_t HangupStep() const { return hangupStep_; }
+    uint8_t ModemMode() const { return modemMode_; }                 // a modem call is active
+    uint8_t ModemWasConnected() const { return modemWasConnected_; } // this call reached the connected state
+    uint8_t ModemConnected() const {
+        return modemConnected_;
+    } // the carrier is up; bytes go to the identification reader
+    const QByteArray& ModemFrameBuffer() const {
+        return modemFrameBuffer_;
+    } // bytes received since the connection
+    // The exchange's answers come on the line from now on, not through the modem dialogue (a general
+    // reset started while a modem call was set up).
+    void LeaveModemMode() { modemMode_ = 0; }
 
 private:
     // A control frame (code and terminator) in one write. Only on the station wired to the exchange.
@@ -170,6 +178,18 @@ private:
     // From the start of a call until it connects, fails or is hung up: a final answer of the modem
     // ends the dialling.
     bool dialling_ = false;
+    // The dialogue with the modem (see the accessors): the answer gathered, the commands waiting, the
+    // hang-up's step.
+    QByteArray modemReply_;
+    std::deque<QByteArray> modemQueue_;
+    uint32_t hangupStep_{0};
+    // The call: set up, "CONNECT" seen, connected once.
+    uint8_t modemMode_{0};
+    uint8_t modemConnectSeen_{0};
+    uint8_t modemWasConnected_{0};
+    // Once connected: the carrier is up, and the identification frame is gathered.
+    uint8_t modemConnected_{0};
+    QByteArray modemFrameBuffer_;
 };
 
 } // namespace rudavi

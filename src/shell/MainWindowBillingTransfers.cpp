@@ -51,7 +51,7 @@ void MainWindowBillingTransfers::CloseClientCopy() {
 
 void MainWindowBillingTransfers::AcceptBillingCopy(bool full) {
     CallAccountingService& accounting = parts_.accounting;
-    accounting.fullBillingAccess = full ? 1 : 0;
+    accounting.TakeServersBillingAccess(full);
     CloseWorkingCopy(accounting.CDatabase(), accounting.CTable(), accounting.CQuery());
     accounting.CDatabase().SetDatabase(parts_.folder.FilePath(QString::fromLatin1(kBillingCopyFile)));
     accounting.CTable().SetTableName(QString::fromLatin1(kBillingCopyTable));

@@ -55,7 +55,7 @@ void MainWindowExchangeUtilities::Mensagens1Click() {
 void MainWindowExchangeUtilities::ResetGeral1Click() {
     if (!parts_.factory.CanMakeDialog(ModalDialog::Reset)) return;
     // The exchange's answers come on the line, not through the modem dialogue.
-    parts_.link.Modem().ModemMode = 0;
+    parts_.link.Modem().LeaveModemMode();
     // A listening link without a link-up carries the reset and its progress.
     const bool listening = !parts_.link.Link();
     if (listening) OpenListeningLink();

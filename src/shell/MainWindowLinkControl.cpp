@@ -265,7 +265,7 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
         } else if (link_) {
             // While the link is closing its bytes stay in the port; the next open empties it.
             if (!parts_.state.linkInputBlocked) link_->ReadLinkBytes(count);
-        } else if (modem_->ModemMode) {
+        } else if (modem_->ModemMode()) {
             modem_->Receive(count);
         }
         // Otherwise nothing is read.

@@ -203,7 +203,7 @@ public:
     // ---- LinkHost (IsSerialMaster is shared with ModemConnectionHost)
     bool IsSerialMaster() const override;
     int ExtensionCount() const override;
-    bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
+    bool ModemMode() const override { return modem_ && modem_->ModemMode() != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
     ConsoleNetwork& Network() override;
     // The exchange's line failed: one log line and one box naming the port and the system's reason,

@@ -76,7 +76,7 @@ public:
     void ModemLinkUp(uint8_t value) override { log.push_back("link up " + std::to_string(value)); }
     void CloseCommunication() override {
         log.push_back("close communication");
-        if (modem && modem->ModemMode) modem->StartHangup();
+        if (modem && modem->ModemMode()) modem->StartHangup();
     }
     std::optional<ModemCall> CallToArmAgain() override { return armAgain; }
 
@@ -115,7 +115,7 @@ protected:
         host.port.OnRxChar = [this](TCustomSerialPort&, int count) {
             if (host.link)
                 host.link->ReadLinkBytes(count);
-            else if (modem.ModemMode)
+            else if (modem.ModemMode())
                 modem.Receive(count);
         };
     }
@@ -146,8 +146,8 @@ protected:
     void AnswerOk(const std::vector<QByteArray>& commands) {
         for (const QByteArray& command : commands) {
             ASSERT_EQ(Sent(command.size()), command);
-            const size_t queued = modem.ModemQueue.size();
-            Answer("\r\nOK\r\n", [&] { return modem.ModemQueue.size() == queued - 1; });
+            const size_t queued = modem.ModemQueue().size();
+            Answer("\r\nOK\r\n", [&] { return modem.ModemQueue().size() == queued - 1; });
         }
     }
     // A call dialled and connected, waiting for the identification frame.
@@ -155,10 +155,10 @@ protected:
         modem.ConnectModem(Call(true, true, false));
         AnswerOk({"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r"});
         ASSERT_EQ(Sent(14), "ATDT0,3355*1#\r");
-        Answer("\r\nCONNECT 1200\r\n", [&] { return modem.ModemConnectSeen == 1; });
-        EXPECT_EQ(modem.ModemConnected, 0); // the line end of CONNECT itself does not count
-        EXPECT_TRUE(modem.ModemReply.isEmpty());
-        Answer("\r\n", [&] { return modem.ModemConnected == 1; });
+        Answer("\r\nCONNECT 1200\r\n", [&] { return modem.ModemConnectSeen() == 1; });
+        EXPECT_EQ(modem.ModemConnected(), 0); // the line end of CONNECT itself does not count
+        EXPECT_TRUE(modem.ModemReply().isEmpty());
+        Answer("\r\n", [&] { return modem.ModemConnected() == 1; });
     }
     void RunEvents() { test::RunEventLoopFor(30); }
 
@@ -204,29 +204,29 @@ TEST_F(ModemConnectionTest, EachKindOfCallSendsItsCommandsOneAnswerAtATime) {
         SCOPED_TRACE(c.name);
         modem.ConnectModem(c.call);
         EXPECT_FALSE(host.openLinkMenu);
-        EXPECT_EQ(modem.ModemMode, 1);
+        EXPECT_EQ(modem.ModemMode(), 1);
         EXPECT_TRUE(host.port.Connected());
         EXPECT_EQ(pty.SlaveSpeed(), 1200);
         EXPECT_EQ(host.port.FlowControl().ControlDTR(), dtrEnable);
         EXPECT_EQ(host.port.FlowControl().ControlRTS(), rtsEnable);
         ASSERT_EQ(Sent(5), "ATZ0\r");
         EXPECT_TRUE(NothingMoreSent()); // the next command waits for the answer
-        const size_t queued = modem.ModemQueue.size();
-        Answer("\r\nOK\r\n", [&] { return modem.ModemQueue.size() == queued - 1; });
+        const size_t queued = modem.ModemQueue().size();
+        Answer("\r\nOK\r\n", [&] { return modem.ModemQueue().size() == queued - 1; });
         AnswerOk({"ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r", c.last});
-        EXPECT_TRUE(modem.ModemQueue.empty());
+        EXPECT_TRUE(modem.ModemQueue().empty());
         host.port.Close();
-        modem.ModemMode = 0;
+        modem.LeaveModemMode();
     }
 }
 
 TEST_F(ModemConnectionTest, AnAnswerMayArriveInPiecesAndOkWinsOverError) {
     modem.ConnectModem(Call(true, false, false));
     ASSERT_EQ(Sent(5), "ATZ0\r");
-    Answer("\r\nO", [&] { return modem.ModemReply == "\r\nO"; });
-    Answer("K\r\n", [&] { return modem.ModemQueue.size() == 3; });
+    Answer("\r\nO", [&] { return modem.ModemReply() == "\r\nO"; });
+    Answer("K\r\n", [&] { return modem.ModemQueue().size() == 3; });
     ASSERT_EQ(Sent(7), "ATE0V1\r");
-    Answer("ERROR\r\nOK\r\n", [&] { return modem.ModemQueue.size() == 2; });
+    Answer("ERROR\r\nOK\r\n", [&] { return modem.ModemQueue().size() == 2; });
     EXPECT_TRUE(notices.boxes.empty());
 }
 
@@ -236,11 +236,11 @@ TEST_F(ModemConnectionTest, AnErrorEndsTheCommandQueue) {
     ASSERT_EQ(Sent(30), "ATB0X3M1L3S7=200S11=100&M0&K0\r");
     Answer("\r\nERROR\r\n", [&] { return !notices.boxes.empty(); });
     EXPECT_EQ(notices.boxes, (std::vector<std::string>{"error text 33/17"}));
-    EXPECT_TRUE(modem.ModemQueue.empty());
-    EXPECT_EQ(modem.ModemConnectSeen, 0);
+    EXPECT_TRUE(modem.ModemQueue().empty());
+    EXPECT_EQ(modem.ModemConnectSeen(), 0);
     EXPECT_FALSE(timer->enabled);
-    EXPECT_TRUE(NothingMoreSent()); // the dial command is never sent
-    EXPECT_EQ(modem.ModemMode, 1);  // until the communication is closed
+    EXPECT_TRUE(NothingMoreSent());  // the dial command is never sent
+    EXPECT_EQ(modem.ModemMode(), 1); // until the communication is closed
     EXPECT_TRUE(host.port.Connected());
 }
 
@@ -272,7 +272,7 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerEndsTheDialogueWithinItsBound
         modem.ConnectModem(Call(true, true, false));
         AnswerOk(row.answered);
         ASSERT_EQ(Sent(row.unanswered.size()), row.unanswered);
-        EXPECT_EQ(modem.HangupStep, ModemConnection::kWaitingForModemAnswer);
+        EXPECT_EQ(modem.HangupStep(), ModemConnection::kWaitingForModemAnswer);
         EXPECT_TRUE(timer->enabled);
         EXPECT_EQ(timer->interval, row.boundMs);
 
@@ -281,12 +281,12 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerEndsTheDialogueWithinItsBound
                                 std::to_string(row.boundMs / 1000);
         EXPECT_EQ(notices.boxes, (std::vector<std::string>{box}));
         EXPECT_EQ(host.log.front(), "close communication");
-        EXPECT_TRUE(modem.ModemQueue.empty());
+        EXPECT_TRUE(modem.ModemQueue().empty());
         // The hang-up follows, and the port is free again.
         for (int tick = 0; tick < 3; ++tick) timer->Fire();
         EXPECT_EQ(Sent(3), "+++");
         EXPECT_EQ(Sent(5), "ATH0\r");
-        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_EQ(modem.ModemMode(), 0);
         EXPECT_FALSE(host.port.Connected());
         EXPECT_TRUE(host.openLinkMenu);
         EXPECT_FALSE(timer->enabled);
@@ -296,7 +296,7 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerEndsTheDialogueWithinItsBound
     modem.ConnectModem(Call(true, true, true));
     AnswerOk({"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r", "ATS0=3\r"});
     EXPECT_FALSE(timer->enabled);
-    EXPECT_EQ(modem.HangupStep, 0u);
+    EXPECT_EQ(modem.HangupStep(), 0u);
 }
 
 // Each final answer of a modem that will not connect ends the dialling as soon as it arrives, with a box
@@ -325,10 +325,10 @@ TEST_F(ModemConnectionTest, EveryFinalAnswerToTheDialEndsTheDiallingAtOnceWithIt
 
         EXPECT_EQ(notices.boxes, (std::vector<std::string>{row.box}));
         EXPECT_FALSE(host.windowOpen);
-        EXPECT_TRUE(modem.ModemQueue.empty());
-        EXPECT_EQ(modem.ModemConnectSeen, 0);
-        EXPECT_EQ(modem.ModemConnected, 0);
-        EXPECT_NE(modem.HangupStep, ModemConnection::kWaitingForModemAnswer); // the dial's bound is over
+        EXPECT_TRUE(modem.ModemQueue().empty());
+        EXPECT_EQ(modem.ModemConnectSeen(), 0);
+        EXPECT_EQ(modem.ModemConnected(), 0);
+        EXPECT_NE(modem.HangupStep(), ModemConnection::kWaitingForModemAnswer); // the dial's bound is over
         EXPECT_TRUE(timer->enabled);
         EXPECT_EQ(timer->interval, 0);
         timer->Fire();
@@ -336,7 +336,7 @@ TEST_F(ModemConnectionTest, EveryFinalAnswerToTheDialEndsTheDiallingAtOnceWithIt
         for (int tick = 0; tick < 3; ++tick) timer->Fire();
         EXPECT_EQ(Sent(3), "+++");
         EXPECT_EQ(Sent(5), "ATH0\r");
-        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_EQ(modem.ModemMode(), 0);
         EXPECT_FALSE(host.port.Connected());
         EXPECT_EQ(host.port.BaudRate(), br38400);
         EXPECT_TRUE(host.openLinkMenu);
@@ -375,16 +375,16 @@ TEST_F(ModemConnectionTest, CancelEndsTheWaitAtOnce) {
         EXPECT_EQ(notices.boxes, (std::vector<std::string>{"info text 33/23"}));
         EXPECT_EQ(host.log.back(), "close communication");
         EXPECT_FALSE(host.windowOpen);
-        EXPECT_TRUE(modem.ModemQueue.empty());
-        EXPECT_EQ(modem.ModemConnected, 0);
+        EXPECT_TRUE(modem.ModemQueue().empty());
+        EXPECT_EQ(modem.ModemConnected(), 0);
         timer->Fire();
         EXPECT_EQ(Sent(3), "+++");
         // The modem reports the call it abandons: the hang-up goes on without a second box.
-        Answer("\r\nNO CARRIER\r\n", [&] { return modem.ModemReply.contains("NO CARRIER"); });
+        Answer("\r\nNO CARRIER\r\n", [&] { return modem.ModemReply().contains("NO CARRIER"); });
         timer->Fire();
         EXPECT_EQ(Sent(5), "ATH0\r");
         timer->Fire();
-        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_EQ(modem.ModemMode(), 0);
         EXPECT_FALSE(host.port.Connected());
         EXPECT_TRUE(host.openLinkMenu);
         EXPECT_FALSE(timer->enabled);
@@ -396,14 +396,14 @@ TEST_F(ModemConnectionTest, CancelEndsTheWaitAtOnce) {
 
 TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
     Connect();
-    EXPECT_EQ(modem.HangupStep, ModemConnection::kWaitingForIdentification);
+    EXPECT_EQ(modem.HangupStep(), ModemConnection::kWaitingForIdentification);
     EXPECT_TRUE(timer->enabled);
     EXPECT_EQ(timer->interval, 30000);
 
     // Noise on the line, a frame of another command, then the identification frame and the first
     // bytes of the link behind it.
     Answer(Hex("12 FE 00") + AssemblePabxFrame(52, 0, Hex("05")),
-           [&] { return modem.ModemFrameBuffer.size() >= 9; });
+           [&] { return modem.ModemFrameBuffer().size() >= 9; });
     EXPECT_TRUE(NothingMoreSent()); // not ours: no answer
     Answer(AssemblePabxFrame(51, 0, Hex("07")) + Hex("FB FE"), [&] { return host.link != nullptr; });
 
@@ -414,9 +414,9 @@ TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"link up 7"}));
     EXPECT_FALSE(timer->enabled);
     EXPECT_EQ(timer->interval, 200);
-    EXPECT_EQ(modem.HangupStep, 0u);
-    EXPECT_EQ(modem.ModemConnected, 0);
-    EXPECT_TRUE(modem.ModemFrameBuffer.isEmpty());
+    EXPECT_EQ(modem.HangupStep(), 0u);
+    EXPECT_EQ(modem.ModemConnected(), 0);
+    EXPECT_TRUE(modem.ModemFrameBuffer().isEmpty());
     // The ACK that followed the frame reached the link: command 56 is answered.
     EXPECT_TRUE(WaitUntil([&] { return host.link->SendQueue().empty(); }));
 }
@@ -428,7 +428,7 @@ TEST_F(ModemConnectionTest, ABadChecksumIsRefusedAndTheRepeatedFrameAccepted) {
     pty.Write(bad);
     EXPECT_EQ(ToHex(Sent(2)), "FC FE");
     EXPECT_EQ(host.link, nullptr);
-    EXPECT_EQ(modem.ModemConnected, 1);
+    EXPECT_EQ(modem.ModemConnected(), 1);
     Answer(AssemblePabxFrame(51, 0, Hex("03")), [&] { return host.link != nullptr; });
     EXPECT_EQ(ToHex(Sent(2)), "FB FE");
     EXPECT_EQ(host.log, (std::vector<std::string>{"link up 3"}));
@@ -437,9 +437,9 @@ TEST_F(ModemConnectionTest, ABadChecksumIsRefusedAndTheRepeatedFrameAccepted) {
 TEST_F(ModemConnectionTest, TheFrameBufferIsBounded) {
     Connect();
     Answer(QByteArray(5000, '\x11'),
-           [&] { return modem.ModemFrameBuffer.size() == ModemConnection::kFrameBufferLimit; });
+           [&] { return modem.ModemFrameBuffer().size() == ModemConnection::kFrameBufferLimit; });
     RunEvents();
-    EXPECT_EQ(modem.ModemFrameBuffer.size(), ModemConnection::kFrameBufferLimit);
+    EXPECT_EQ(modem.ModemFrameBuffer().size(), ModemConnection::kFrameBufferLimit);
     Answer(AssemblePabxFrame(51, 0, Hex("01")), [&] { return host.link != nullptr; });
 }
 
@@ -448,12 +448,12 @@ TEST_F(ModemConnectionTest, TheFrameBufferIsBounded) {
 TEST_F(ModemConnectionTest, RefusedFramesDoNotGrowTheFrameBuffer) {
     Connect();
     Answer(QByteArray(ModemConnection::kFrameBufferLimit, '\x11'),
-           [&] { return modem.ModemFrameBuffer.size() == ModemConnection::kFrameBufferLimit; });
+           [&] { return modem.ModemFrameBuffer().size() == ModemConnection::kFrameBufferLimit; });
     for (int i = 1; i <= 20; ++i) {
         // A noise byte, then a terminator that ends a frame that is refused and stops the read.
         const QByteArray noise = QByteArray(1, char(i)) + '\xFE';
-        Answer(noise, [&] { return modem.ModemFrameBuffer.endsWith(noise); });
-        EXPECT_LE(modem.ModemFrameBuffer.size(), ModemConnection::kFrameBufferLimit) << i;
+        Answer(noise, [&] { return modem.ModemFrameBuffer().endsWith(noise); });
+        EXPECT_LE(modem.ModemFrameBuffer().size(), ModemConnection::kFrameBufferLimit) << i;
     }
     Answer(AssemblePabxFrame(51, 0, Hex("01")), [&] { return host.link != nullptr; });
 }
@@ -472,7 +472,7 @@ TEST_F(ModemConnectionTest, WithoutAnIdentificationIn30SecondsTheModemHangsUp) {
     EXPECT_EQ(timer->interval, 1600);
     EXPECT_EQ(Sent(3), "+++");
     timer->Fire();
-    EXPECT_EQ(modem.ModemMode, 0);
+    EXPECT_EQ(modem.ModemMode(), 0);
     EXPECT_EQ(Sent(5), "ATH0\r");
     timer->Fire();
     EXPECT_FALSE(host.port.Connected());
@@ -481,10 +481,10 @@ TEST_F(ModemConnectionTest, WithoutAnIdentificationIn30SecondsTheModemHangsUp) {
     EXPECT_EQ(host.port.FlowControl().ControlRTS(), rtsDisable);
     EXPECT_TRUE(host.openLinkMenu);
     EXPECT_FALSE(timer->enabled);
-    EXPECT_EQ(modem.HangupStep, 0u);
-    EXPECT_EQ(modem.ModemWasConnected, 0);
+    EXPECT_EQ(modem.HangupStep(), 0u);
+    EXPECT_EQ(modem.ModemWasConnected(), 0);
     EXPECT_EQ(host.log.back(), "window closed");
-    EXPECT_TRUE(modem.ModemQueue.empty());
+    EXPECT_TRUE(modem.ModemQueue().empty());
 }
 
 TEST_F(ModemConnectionTest, AnAnsweringModemIsArmedAgainAfterACallThatConnected) {
@@ -501,12 +501,12 @@ TEST_F(ModemConnectionTest, AnAnsweringModemIsArmedAgainAfterACallThatConnected)
     EXPECT_EQ(Sent(5), "ATH0\r");
     timer->Fire();
     // Armed again at once: the port back at 1200 bit/s and the reset on its way.
-    EXPECT_EQ(modem.ModemMode, 1);
+    EXPECT_EQ(modem.ModemMode(), 1);
     EXPECT_TRUE(host.port.Connected());
     EXPECT_EQ(pty.SlaveSpeed(), 1200);
     EXPECT_EQ(Sent(5), "ATZ0\r");
     EXPECT_EQ(host.log.back(), "dial window text 33/14"); // with its Cancel
-    EXPECT_EQ(modem.ModemWasConnected, 0);
+    EXPECT_EQ(modem.ModemWasConnected(), 0);
     EXPECT_FALSE(host.openLinkMenu);
 }
 
@@ -515,24 +515,26 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerIsNotArmedAgain) {
     host.armAgain = std::nullopt;
     host.CloseCommunication();
     for (int tick = 0; tick < 3; ++tick) timer->Fire();
-    EXPECT_EQ(modem.ModemMode, 0);
+    EXPECT_EQ(modem.ModemMode(), 0);
     EXPECT_FALSE(host.port.Connected());
     EXPECT_TRUE(host.openLinkMenu);
 }
 
 TEST_F(ModemConnectionTest, ResetReturnsEveryFieldToItsStartValue) {
     Connect();
-    modem.ModemQueue.push_back("AT\r");
-    modem.ModemFrameBuffer = "xy";
+    // Bytes after the connection, and a command queued.
+    Answer("xy", [&] { return modem.ModemFrameBuffer() == "xy"; });
+    modem.QueueModemString("AT\r");
+    ASSERT_FALSE(modem.ModemQueue().empty());
     modem.Reset();
-    EXPECT_EQ(modem.ModemMode, 0);
-    EXPECT_EQ(modem.ModemConnected, 0);
-    EXPECT_EQ(modem.ModemConnectSeen, 0);
-    EXPECT_EQ(modem.ModemWasConnected, 0);
-    EXPECT_EQ(modem.HangupStep, 0u);
-    EXPECT_TRUE(modem.ModemQueue.empty());
-    EXPECT_TRUE(modem.ModemReply.isEmpty());
-    EXPECT_TRUE(modem.ModemFrameBuffer.isEmpty());
+    EXPECT_EQ(modem.ModemMode(), 0);
+    EXPECT_EQ(modem.ModemConnected(), 0);
+    EXPECT_EQ(modem.ModemConnectSeen(), 0);
+    EXPECT_EQ(modem.ModemWasConnected(), 0);
+    EXPECT_EQ(modem.HangupStep(), 0u);
+    EXPECT_TRUE(modem.ModemQueue().empty());
+    EXPECT_TRUE(modem.ModemReply().isEmpty());
+    EXPECT_TRUE(modem.ModemFrameBuffer().isEmpty());
     EXPECT_FALSE(timer->enabled);
     EXPECT_EQ(timer->interval, 200);
 }
@@ -541,13 +543,13 @@ TEST_F(ModemConnectionTest, AClientStationWritesNothingToTheModem) {
     host.master = false;
     modem.ConnectModem(Call(true, true, false));
     EXPECT_TRUE(NothingMoreSent());
-    EXPECT_TRUE(modem.ModemQueue.empty());
+    EXPECT_TRUE(modem.ModemQueue().empty());
 }
 
 TEST_F(ModemConnectionTest, APortThatCannotBeOpenedStartsNoCall) {
     host.port.SetPort(QStringLiteral("/dev/ttyRudaviMissing7"));
     EXPECT_THROW(modem.ConnectModem(Call(true, true, false)), ESerialPort);
-    EXPECT_EQ(modem.ModemMode, 0);
+    EXPECT_EQ(modem.ModemMode(), 0);
     EXPECT_TRUE(host.openLinkMenu);
 }
 

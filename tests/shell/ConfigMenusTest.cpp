@@ -12,6 +12,7 @@
 #include "settings/ChooseDefaultImage.h"
 #include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
+#include "support/PtyPair.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
@@ -569,9 +570,19 @@ TEST_F(ConfigMenusTest, TheGeneralResetListensOnTheLineAndShowsItsDialog) {
     TMainForm& form = Start();
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
-    form.LinkControl().Modem().ModemMode = 1;
+    // A modem call being set up (its port opened on a line, then closed and given the settings' port
+    // back): the reset leaves it.
+    {
+        PtyPair line;
+        MainWindowLinkControl& link = form.LinkControl();
+        link.ComPort1.SetPort(line.SlavePath());
+        link.Modem().ConnectModem(ModemCall{.number = QStringLiteral("0")});
+        ASSERT_EQ(link.Modem().ModemMode(), 1);
+        link.ComPort1.Close();
+        link.SetDeclaredPortSettings();
+    }
     form.ExchangeUtilities().ResetGeral1Click();
-    EXPECT_EQ(form.LinkControl().Modem().ModemMode, 0);
+    EXPECT_EQ(form.LinkControl().Modem().ModemMode(), 0);
     // The port cannot open here: the failure is told, and the dialog still shows.
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
     ASSERT_EQ(prompts_.boxes.size(), 1u);

@@ -348,7 +348,7 @@ TEST_F(LinkControlTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     // Closing the communication over the modem starts the hang-up instead of closing the port.
     control.Fecha1Click();
     EXPECT_TRUE(control.ComPort1.Connected());
-    EXPECT_EQ(control.Modem().HangupStep, 0u);
+    EXPECT_EQ(control.Modem().HangupStep(), 0u);
     EXPECT_TRUE(control.Modem().CloseModem().Enabled());
     EXPECT_EQ(control.Modem().CloseModem().Interval(), 200);
 }
@@ -410,7 +410,7 @@ TEST_F(LinkControlTest, TheDiallingWindowCancelsAndABusyLineEndsTheDialling) {
         grabber.Grab(h.prompts.boxes[0], end == End::Cancel ? "cancelled" : "busy");
 
         // The hang-up: "+++", "ATH0", then the port closed and the link can be opened again.
-        EXPECT_EQ(control.Modem().HangupStep, 0u);
+        EXPECT_EQ(control.Modem().HangupStep(), 0u);
         EXPECT_TRUE(timer.enabled);
         timer.Fire();
         ASSERT_TRUE(hears("+++"));
@@ -442,9 +442,9 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
     // The dial command (off hook without a number) is answered by the connection.
     ASSERT_TRUE(hears("ATD\r"));
     h.pty.Write("\r\nCONNECT 1200\r\n");
-    ASSERT_TRUE(WaitFor([&] { return control.Modem().ModemConnectSeen == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return control.Modem().ModemConnectSeen() == 1; }));
     h.pty.Write("\r\n");
-    ASSERT_TRUE(WaitFor([&] { return control.Modem().ModemConnected == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return control.Modem().ModemConnected() == 1; }));
 
     // The exchange's identification over the line: the link comes up at 252, on line.
     heard.clear();

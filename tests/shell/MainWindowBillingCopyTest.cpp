@@ -91,7 +91,7 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
             network.ClientRead(server, copy);
             network.ClientRead(server, Frame(1, "E1"));
         } else if (dynamic_cast<TFiltroBilhet*>(&dialog)) {
-            access = form.Accounting().fullBillingAccess;
+            access = form.Accounting().FullBillingAccess();
             database = form.Accounting().CDatabase().Database();
             table = form.Accounting().CTable().TableName();
         }
@@ -117,7 +117,7 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
     EXPECT_EQ(server.sent.left(requests.size()).toHex(' '), requests.toHex(' '));
     // The view is over: the copy goes and the grant with it.
     EXPECT_FALSE(QFile::exists(Path("CLIBIL.MDB")));
-    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().FullBillingAccess(), false);
     network.SetClientConnection(nullptr);
 }
 

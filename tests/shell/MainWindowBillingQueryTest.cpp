@@ -127,7 +127,7 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     QStringList lines;
     step = [&](QDialog& dialog) {
         if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) {
-            access = form.Accounting().fullBillingAccess;
+            access = form.Accounting().FullBillingAccess();
             for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
             preselected = chooser->ComboBox1->currentText();
             Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
@@ -156,7 +156,7 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     EXPECT_TRUE(lines[0].contains(QStringLiteral("201")));
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     EXPECT_FALSE(form.Accounting().CDatabase().Connected());
-    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().FullBillingAccess(), false);
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -257,7 +257,7 @@ TEST_F(MainWindowBillingQueryTest, TheCallsViewReachesTheCallList) {
                 ::testing::ElementsAre("rudavi::TChBilhet", "rudavi::TFiltroData", "rudavi::TLigacoes"));
     EXPECT_EQ(rows.size(), 2);
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
-    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().FullBillingAccess(), false);
     // The empty handler of the chart item changes nothing.
     form.Accounting().Histograma1Click();
     EXPECT_EQ(shown.size(), 3);
@@ -271,7 +271,7 @@ TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
     };
     form.MenuItem("consulta1")->trigger();
     EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
-    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().FullBillingAccess(), false);
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
 }
 
@@ -320,7 +320,7 @@ TEST_F(MainWindowBillingQueryTest, WithoutAnyBillingFileABoxSaysSoAndNothingOpen
         EXPECT_TRUE(text.contains(closePath)) << text.toStdString();
         EXPECT_FALSE(text.contains(u'%')) << text.toStdString();
         BoxGrabber("BillingQuery").Grab(prompts_.boxes[0], "no billing file");
-        EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+        EXPECT_EQ(form.Accounting().FullBillingAccess(), false);
         EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     }
 }

@@ -136,7 +136,7 @@ TEST_F(ModemDialogTest, ConnectStoresTheSettingsAndStartsTheCall) {
     EXPECT_EQ(file.ReadInteger("Modem", "Trans", 9), 1);
     EXPECT_EQ(file.ReadString("Modem", "Nro", ""), "5551234");
     EXPECT_EQ(file.ReadInteger("Modem", "Recep", 9), 1);
-    EXPECT_EQ(host.Modem().ModemMode, 1);
+    EXPECT_EQ(host.Modem().ModemMode(), 1);
     EXPECT_EQ(pty.SlaveSpeed(), 1200);
     EXPECT_EQ(SentToModem(5), "ATZ0\r");
     EXPECT_TRUE(host.Logged("open link off"));
@@ -150,7 +150,7 @@ TEST_F(ModemDialogTest, APortThatCannotBeOpenedIsReportedAndTheDialogStays) {
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_TRUE(prompts.boxes[0].text.contains("ttyRudaviMissing7"));
-    EXPECT_EQ(host.Modem().ModemMode, 0);
+    EXPECT_EQ(host.Modem().ModemMode(), 0);
     EXPECT_TRUE(host.Logged("open link on"));
 }
 
@@ -197,7 +197,7 @@ TEST_F(ModemButtonTest, ACancelledModemDialogChangesNothing) {
     dialog->Button4Click();
     EXPECT_FALSE(host.Logged("modem window " + host.Text(14, LangSection::Modem).toStdString()));
     EXPECT_EQ(host.SettingsFile(), before);
-    EXPECT_EQ(host.Modem().ModemMode, 0);
+    EXPECT_EQ(host.Modem().ModemMode(), 0);
 }
 
 TEST_F(ModemButtonTest, ARefusedOkLeavesTheModemWindowAndTheDialogOpen) {
