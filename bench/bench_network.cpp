@@ -85,7 +85,7 @@ double ReadTime(const QByteArray& stream, qsizetype length, long& dispatched) {
             if (m.Type == kNetMsgRefreshPa) net.StartRawDownload(kTransferRefreshPa, m.Payload.toInt());
         };
     net.TransferKindTable[kTransferRefreshPa] = [&](QByteArrayView, NetConnection&) {
-        if (net.TransferRemaining == 0) net.TransferActive = 0;
+        if (net.TransferRemaining == 0) net.EndRawDownload();
     };
     const auto start = std::chrono::steady_clock::now();
     for (qsizetype at = 0; at < stream.size(); at += length)

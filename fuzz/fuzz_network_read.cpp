@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& entry : net.TransferKindTable)
         entry = [&](QByteArrayView chunk, NetConnection&) {
             Check(net.TransferRemaining >= 0 && chunk.size() <= 255 * 37);
-            if (net.TransferRemaining == 0) net.TransferActive = 0;
+            if (net.TransferRemaining == 0) net.EndRawDownload();
         };
 
     for (qsizetype at = 0, i = 0; at < stream.size(); ++i) {

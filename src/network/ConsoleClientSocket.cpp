@@ -16,7 +16,7 @@ ConsoleClientSocket::ConsoleClientSocket(ConsoleNetworkService& network, Console
                        [this](TcpNetConnection& connection, const QByteArray& bytes) {
                            network_.ClientRead(connection, bytes);
                            // Bytes that were not the server's refusal are its welcome.
-                           if (!welcomed_ && network_.RefusedBecause == ServerRefusal::None) TakeWelcome();
+                           if (!welcomed_ && network_.RefusedBecause() == ServerRefusal::None) TakeWelcome();
                        },
                    .disconnected = [this] { OnDisconnected(); },
                    .failed = [this](QAbstractSocket::SocketError error) { OnError(error); }}) {
@@ -34,7 +34,7 @@ bool ConsoleClientSocket::Active() const {
 }
 
 void ConsoleClientSocket::Open(const QString& host, quint16 port) {
-    ClosedByUser = false;
+    closedByUser_ = false;
     RetryCount = 0;
     usersOpening_ = true;
     userTold_ = false;
@@ -45,13 +45,13 @@ void ConsoleClientSocket::Open(const QString& host, quint16 port) {
 }
 
 void ConsoleClientSocket::Connect() {
-    network_.RefusedBecause = ServerRefusal::None;
+    network_.TakeRefusal(ServerRefusal::None);
     connection_.ConnectTo(serverHost_, port_);
 }
 
 void ConsoleClientSocket::Close(bool byUser) {
     if (byUser) {
-        ClosedByUser = true;
+        closedByUser_ = true;
         retryTimer_.SetEnabled(false);
     }
     // What was sent last (the station's leave frame) goes out before the connection is cut.
@@ -80,10 +80,10 @@ void ConsoleClientSocket::TakeWelcome() {
 
 void ConsoleClientSocket::OnDisconnected() {
     if (!connection_.Connected()) return;
-    const ServerRefusal told = std::exchange(network_.RefusedBecause, ServerRefusal::None);
+    const ServerRefusal told = network_.TakeRefusalToTell();
     connection_.Drop();
     host_.ServerLost();
-    if (ClosedByUser) return;
+    if (closedByUser_) return;
     if (welcomed_) {
         // The server went, saying why or not.
         lastRefusal_ = told;

@@ -83,7 +83,9 @@ public:
     bool Welcomed() const { return welcomed_; }
 
     int RetryCount = 0;
-    bool ClosedByUser = false;
+    // The user closed the communication: a lost connection is not made again until the next Open.
+    bool ClosedByUser() const { return closedByUser_; }
+    void KeepClosed() { closedByUser_ = true; }
     bool SocketErrorShowing = false;
     // This PC as the connection to the server shows it.
     QString LocalHostName;
@@ -92,6 +94,7 @@ public:
     const QString& ServerHost() const { return serverHost_; }
 
 private:
+    bool closedByUser_ = false;
     void Connect();
     void OnConnected();
     void OnDisconnected();

@@ -142,10 +142,10 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         AbortUpload(false);
     }
     if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
-    if (BillingDownloadPeer == &connection) DropBillingDownload();
-    if (VoiceRequester == &connection) {
-        if (VoiceRequesterLeft) VoiceRequesterLeft(connection);
-        VoiceRequester = nullptr;
+    if (billingDownloadPeer_ == &connection) DropBillingDownload();
+    if (voiceRequester_ == &connection) {
+        if (voiceRequesterLeft_) voiceRequesterLeft_(connection);
+        voiceRequester_ = nullptr;
     }
     if (connection.droppedMessages > 1)
         LogPeerEvent(connection, QStringLiteral("connections ended after dropped messages"),
@@ -205,20 +205,25 @@ void ConsoleNetworkService::FreeClientSlots(NetConnection& connection) {
 void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
     ActiveTransferKind = kind;
     TransferRemaining = std::max<int32_t>(size, 0);
-    TransferActive = 1;
+    transferActive_ = 1;
+}
+
+void ConsoleNetworkService::WhenDownloadAbandoned(std::function<bool(int8_t kind)> takes) {
+    downloadAbandoned_.push_back(std::move(takes));
 }
 
 void ConsoleNetworkService::ForgetTransfers() {
     if (uploadOwner_) AbortUpload(false);
-    if (BillingDownloadPeer) DropBillingDownload();
-    if (TransferActive && TransferRemaining > 0) {
+    if (billingDownloadPeer_) DropBillingDownload();
+    if (transferActive_ && TransferRemaining > 0) {
         LogStationEvent(QStringLiteral("downloads cut short"),
                         QStringLiteral("raw download of kind %1 ended with %2 bytes missing")
                             .arg(ActiveTransferKind)
                             .arg(TransferRemaining));
-        if (DownloadAbandoned) DownloadAbandoned(ActiveTransferKind);
+        for (auto takes = downloadAbandoned_.rbegin(); takes != downloadAbandoned_.rend(); ++takes)
+            if ((*takes)(ActiveTransferKind)) break;
     }
-    TransferActive = 0;
+    transferActive_ = 0;
     ActiveTransferKind = 0;
     TransferRemaining = 0;
 }
@@ -373,7 +378,7 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
 }
 
 qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArrayView rest) {
-    if (TransferActive) {
+    if (transferActive_) {
         // Raw bytes of a download: exactly the bytes announced, then frames again. A download of no
         // bytes is handed its empty chunk at once.
         if (rest.isEmpty() && TransferRemaining > 0) return kWait;
@@ -386,7 +391,7 @@ qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArra
             qCDebug(lcNetFrames) << "raw download of kind" << kind << ":" << take << "bytes ignored";
         // The entry ends the download when nothing more is expected; one that does not is ended here
         // rather than wait for bytes that will never come.
-        if (TransferActive && TransferRemaining == 0) TransferActive = 0;
+        if (transferActive_ && TransferRemaining == 0) transferActive_ = 0;
         return take;
     }
     return TakeFrame(connection, rest, false, [&](const NetPacket& message) {
@@ -557,7 +562,7 @@ void ConsoleNetworkService::SendE2pToClients() {
         for (NetConnection* connection : connections_) {
             if (!connection->registeredStation) continue;
             const bool tell = changed && connection != uploader;
-            if (connection == BillingDownloadPeer) {
+            if (connection == billingDownloadPeer_) {
                 pendingPush_ = pendingPush_.value_or(false) || tell;
                 continue;
             }
@@ -575,7 +580,7 @@ void ConsoleNetworkService::SendImage(NetConnection& connection) {
 
 void ConsoleNetworkService::DropBillingDownload() {
     // The copy was made for that console alone; the next console's request makes its own.
-    BillingDownloadPeer = nullptr;
+    billingDownloadPeer_ = nullptr;
     pendingPush_.reset();
     const QString copy = host_.ProgramFile(kBillingCopy);
     if (QFile::exists(copy) && !QFile::remove(copy))
@@ -583,7 +588,7 @@ void ConsoleNetworkService::DropBillingDownload() {
 }
 
 void ConsoleNetworkService::EndBillingDownload() {
-    NetConnection* peer = std::exchange(BillingDownloadPeer, nullptr);
+    NetConnection* peer = std::exchange(billingDownloadPeer_, nullptr);
     const auto push = std::exchange(pendingPush_, std::nullopt);
     if (!peer || !push) return;
     bool changed = false;
@@ -595,7 +600,7 @@ void ConsoleNetworkService::EndBillingDownload() {
 
 bool ConsoleNetworkService::Reaches(const NetConnection* connection) const {
     return connection != nullptr && connection->registeredStation.has_value() &&
-           connection != BillingDownloadPeer;
+           connection != billingDownloadPeer_;
 }
 
 void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) {
@@ -666,24 +671,24 @@ void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, ui
 }
 
 void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {
-    if (!VoiceRequester) {
+    if (!voiceRequester_) {
         qCDebug(lcNetFrames) << "no console asked for a voice-message transfer; message of type" << type
                              << "with" << text.size() << "bytes not sent";
         return;
     }
     if (const QByteArray frame = Frame(type, text); !frame.isEmpty()) {
-        VoiceRequester->Send(frame);
+        voiceRequester_->Send(frame);
         ++relayedToRequester_;
     }
 }
 
 void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
-    if (!VoiceRequester) {
+    if (!voiceRequester_) {
         qCDebug(lcNetFrames) << "no console asked for a voice-message transfer;" << bytes.size()
                              << "raw bytes not sent";
         return;
     }
-    VoiceRequester->Send(bytes);
+    voiceRequester_->Send(bytes);
     ++relayedToRequester_;
 }
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace rudavi {
@@ -90,7 +91,10 @@ public:
     void TellRefusal(NetConnection& connection, ServerRefusal reason) const;
     // Client station: the reason its server gave for refusing it on the connection in force, None when
     // it gave none (ConsoleClientSocket says it to the user and starts the next connection with None).
-    ServerRefusal RefusedBecause = ServerRefusal::None;
+    ServerRefusal RefusedBecause() const { return refusedBecause_; }
+    void TakeRefusal(ServerRefusal reason) { refusedBecause_ = reason; }
+    // The reason, told once: it is forgotten as it is taken.
+    ServerRefusal TakeRefusalToTell() { return std::exchange(refusedBecause_, ServerRefusal::None); }
     // A console's connection went away: its slots are freed, an upload it was sending is undone, a
     // billing download it was receiving is forgotten. Also for the remote link and the client socket.
     void RemoveConnection(NetConnection& connection);
@@ -130,21 +134,26 @@ public:
     // own for the observer registered for all messages. kNoStation while it is not registered.
     uint8_t OwnCallsStation(const NetConnection& connection) const;
     // The console receiving a raw billing database: it gets nothing else until the download ends.
-    NetConnection* BillingDownloadPeer = nullptr;
+    NetConnection* BillingDownloadPeer() const { return billingDownloadPeer_; }
+    void StartBillingDownload(NetConnection& peer) { billingDownloadPeer_ = &peer; }
 
     // --- raw downloads (client)
     // The client's own download flag, the kind and the bytes still expected. A handler of a start
-    // frame calls StartRawDownload; the kind's entry clears TransferActive when TransferRemaining is 0.
-    uint8_t TransferActive = 0;
+    // frame calls StartRawDownload; the kind's entry ends it (EndRawDownload) when TransferRemaining is 0.
+    uint8_t TransferActive() const { return transferActive_; }
+    void EndRawDownload() { transferActive_ = 0; }
     int8_t ActiveTransferKind = 0;
     int32_t TransferRemaining = 0;
     void StartRawDownload(int8_t kind, int32_t size);
     // Set once the downloaded image is loaded and the registration by host name sent: a refused welcome
     // may then be answered with one more registration, by IP address.
-    uint8_t RegisterRetryPending = 0;
-    // Told when a raw download ends unfinished, so that the kind deletes the working file it was
-    // filling (a half-received file would be taken for a whole one).
-    std::function<void(int8_t kind)> DownloadAbandoned;
+    bool RegisterRetryPending() const { return registerRetryPending_; }
+    void ExpectRegisterRetry() { registerRetryPending_ = true; }
+    void DropRegisterRetry() { registerRetryPending_ = false; }
+    // `takes` is told when a raw download ends unfinished, so that the kind deletes the working file it
+    // was filling (a half-received file would be taken for a whole one); it says whether the kind was
+    // its own. The one given last is asked first, and the kinds it does not take go on to the others.
+    void WhenDownloadAbandoned(std::function<bool(int8_t kind)> takes);
 
     // Communication is closed: no transfer survives it. An upload in progress is undone (its file
     // deleted), the console of a billing download forgotten, and a raw download this station was
@@ -154,13 +163,17 @@ public:
 
     // --- voice messages (server): the console a voice-message transfer is served for; the exchange's
     // packets, the file received for it and the sending's reports go to it.
-    NetConnection* VoiceRequester = nullptr;
+    NetConnection* VoiceRequester() const { return voiceRequester_; }
+    // Null: the voice transfer serves no console.
+    void ServeVoiceFor(NetConnection* requester) { voiceRequester_ = requester; }
     // What was relayed to VoiceRequester so far, messages and raw sends: every packet of the exchange's
     // voice messages received for a console moves it.
     qint64 RelayedToRequester() const { return relayedToRequester_; }
-    // Told when VoiceRequester goes away, before it is forgotten: the transfer it started must not
-    // hold the server's voice transfers, nor its half-sent file, for ever.
-    std::function<void(NetConnection& requester)> VoiceRequesterLeft;
+    // `told` is told when VoiceRequester goes away, before it is forgotten: the transfer it started must
+    // not hold the server's voice transfers, nor its half-sent file, for ever.
+    void WhenVoiceRequesterLeaves(std::function<void(NetConnection& requester)> told) {
+        voiceRequesterLeft_ = std::move(told);
+    }
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
@@ -273,6 +286,13 @@ private:
     ConsoleNetworkHost& host_;
     TransferFlags& flags_;
     StationRightsLookup& rights_;
+    ServerRefusal refusedBecause_ = ServerRefusal::None;
+    NetConnection* billingDownloadPeer_ = nullptr;
+    uint8_t transferActive_ = 0;
+    bool registerRetryPending_ = false;
+    std::vector<std::function<bool(int8_t kind)>> downloadAbandoned_; // asked from the last
+    NetConnection* voiceRequester_ = nullptr;
+    std::function<void(NetConnection& requester)> voiceRequesterLeft_;
     std::vector<NetConnection*> connections_;
     NetConnection* client_ = nullptr;
     NetConnection* remoteLink_ = nullptr;

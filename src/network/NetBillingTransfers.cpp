@@ -63,12 +63,11 @@ NetBillingTransfers::NetBillingTransfers(ConsoleNetworkService& network, Billing
         OnBillingDbChunk(chunk, from);
     };
     // The other kinds' abandoned downloads stay with whoever handled them before.
-    network_.DownloadAbandoned = [this, earlier = network_.DownloadAbandoned](int8_t kind) {
-        if (kind == kTransferBilling)
-            AbandonDownload();
-        else if (earlier)
-            earlier(kind);
-    };
+    network_.WhenDownloadAbandoned([this](int8_t kind) {
+        if (kind != kTransferBilling) return false;
+        AbandonDownload();
+        return true;
+    });
 }
 
 void NetBillingTransfers::Reply(NetConnection& to, const QByteArray& payload) {
@@ -105,7 +104,7 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
     }
     const uint8_t station = *from.registeredStation;
     const QByteArray& payload = message.Payload;
-    const bool peer = network_.BillingDownloadPeer == &from;
+    const bool peer = network_.BillingDownloadPeer() == &from;
     // The copy's own steps belong to the console receiving it.
     if (payload == "D" || payload == "E") {
         if (!peer) {
@@ -211,7 +210,7 @@ void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& 
 }
 
 void NetBillingTransfers::ExportCopy(NetConnection& from) {
-    if (network_.BillingDownloadPeer) {
+    if (network_.BillingDownloadPeer()) {
         Reply(from, QByteArrayLiteral("F"));
         return;
     }
@@ -238,7 +237,7 @@ void NetBillingTransfers::ExportCopy(NetConnection& from) {
         return Refuse(from, QStringLiteral("the copy has %1 bytes").arg(size));
     }
     from.billingFullAccess = full;
-    network_.BillingDownloadPeer = &from;
+    network_.StartBillingDownload(from);
     copyHandedOver_ = false;
     copySilence_.Heard();
     network_.LogPeerEvent(from, QStringLiteral("billing copies"),
@@ -275,7 +274,7 @@ void NetBillingTransfers::EndCopy(NetConnection& from) {
 }
 
 void NetBillingTransfers::CopyPeerSilent() {
-    NetConnection* peer = network_.BillingDownloadPeer;
+    NetConnection* peer = network_.BillingDownloadPeer();
     if (!peer) return; // it went, and its copy with it
     network_.LogPeerEvent(*peer, QStringLiteral("billing copies dropped"),
                           QStringLiteral("the console at %1 neither took its billing copy nor said it has it "
@@ -297,7 +296,7 @@ void NetBillingTransfers::CopyPeerSilent() {
 }
 
 qint64 NetBillingTransfers::CopyTaken() const {
-    const NetConnection* peer = network_.BillingDownloadPeer;
+    const NetConnection* peer = network_.BillingDownloadPeer();
     return peer && copyHandedOver_ ? peer->BytesQueued() - peer->UnsentBytes() : 0;
 }
 
@@ -390,7 +389,7 @@ void NetBillingTransfers::OnBillingDbChunk(QByteArrayView chunk, NetConnection& 
         DropDownload(kNetTextCopyNotWritten);
     }
     if (network_.TransferRemaining > 0) return;
-    network_.TransferActive = 0;
+    network_.EndRawDownload();
     FinishDownload(from);
 }
 

@@ -15,7 +15,7 @@
 // server lists for its own folder, a table only when it is one of that file's tables: anything else is
 // answered "ntBilhete" and opens nothing. The names are kept on the connection and used by its own "T3" with
 // the export's own database component - never in the capture's billing components, which every call record
-// points elsewhere. One console at a time receives a copy (ConsoleNetworkService::BillingDownloadPeer);
+// points elsewhere. One console at a time receives a copy (ConsoleNetworkService::BillingDownloadPeer());
 // another one's "T3" meanwhile is answered "F", and only that console may send "D" and "E".
 //
 // Client station: the answers above, and the raw bytes of the copy (download kind 1) written to

@@ -322,9 +322,9 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
     // The remote peer names the station itself; the server names an extension this image must have.
     const bool accepted = !payload.isEmpty() && (remote || host_.FindExtensionSlot(ext) != kNoStation);
     if (!accepted) {
-        if (network_.RegisterRetryPending) {
+        if (network_.RegisterRetryPending()) {
             // The server did not know the host name: once more with the IP address.
-            network_.RegisterRetryPending = 0;
+            network_.DropRegisterRetry();
             Reply(from, kNetMsgRegister, kRegisterByHost + Bytes(host_.LocalAddress()));
             return;
         }
@@ -338,7 +338,7 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
         host_.CloseCommunication();
         return;
     }
-    network_.RegisterRetryPending = 0;
+    network_.DropRegisterRetry();
     PabxLink& link = host_.Link() ? *host_.Link() : host_.ClientLink();
     link.GoOnLineThroughServer(remote ? static_cast<uint8_t>(payload.front()) : host_.FindExtensionSlot(ext));
     host_.FinishLinkUp();
@@ -356,7 +356,7 @@ void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection& from) {
                               QStringLiteral("the server station at %1 refuses this console: %2")
                                   .arg(from.RemoteAddress(), PeerText(QString::fromLatin1(message.Payload))),
                               false);
-        network_.RefusedBecause = reason;
+        network_.TakeRefusal(reason);
         return;
     }
     if (message.Payload == kBillingNoRightReply) {

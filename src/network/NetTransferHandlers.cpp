@@ -95,15 +95,14 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
     kinds[kTransferVoice] = kind(&NetTransferHandlers::OnVoiceFileChunk);
     // A download cut off by the connection's end leaves no half file to be taken for a whole one; the
     // kinds of others are passed on.
-    network_.DownloadAbandoned = [this, earlier = std::move(network_.DownloadAbandoned)](int8_t abandoned) {
-        if (abandoned >= 0 && abandoned < int8_t(work_.size()) && !work_[abandoned].name.isEmpty()) {
-            DeleteWorkFile(abandoned);
-            if (abandoned == kTransferImage) host_.ShowLinkUpWindow(false);
-        } else if (earlier) {
-            earlier(abandoned);
-        }
-    };
-    network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
+    network_.WhenDownloadAbandoned([this](int8_t abandoned) {
+        if (abandoned < 0 || abandoned >= int8_t(work_.size()) || work_[abandoned].name.isEmpty())
+            return false;
+        DeleteWorkFile(abandoned);
+        if (abandoned == kTransferImage) host_.ShowLinkUpWindow(false);
+        return true;
+    });
+    network_.WhenVoiceRequesterLeaves([this](NetConnection& requester) { OnVoiceRequesterLeft(requester); });
 }
 
 qint64 NetTransferHandlers::RelayedToRequester() const {
@@ -111,7 +110,7 @@ qint64 NetTransferHandlers::RelayedToRequester() const {
 }
 
 void NetTransferHandlers::VoiceTransferSilent() {
-    NetConnection* requester = network_.VoiceRequester;
+    NetConnection* requester = network_.VoiceRequester();
     if (voiceUploading_) {
         if (requester)
             network_.LogPeerEvent(
@@ -121,7 +120,7 @@ void NetTransferHandlers::VoiceTransferSilent() {
                     .arg(requester->RemoteAddress())
                     .arg(kVoiceUploadSilenceMs / 1000),
                 true);
-        network_.VoiceRequester = nullptr;
+        network_.ServeVoiceFor(nullptr);
         DropVoiceUpload();
         // Still connected, it ends its sending instead of waiting for a go-ahead.
         if (requester) Reply(*requester, kNetMsgBusy, kVoiceRefused);
@@ -135,7 +134,7 @@ void NetTransferHandlers::VoiceTransferSilent() {
                               .arg(kVoiceReceptionSilenceMs / 1000),
                           true);
     EndReceptionForConsole();
-    network_.VoiceRequester = nullptr;
+    network_.ServeVoiceFor(nullptr);
     Reply(*requester, kNetMsgBusy, kVoiceGoAhead);
 }
 
@@ -313,7 +312,7 @@ void NetTransferHandlers::OnVoiceFileStart(const NetPacket& message, NetConnecti
 void NetTransferHandlers::OnConfigImageChunk(QByteArrayView chunk, NetConnection&) {
     const bool written = AppendChunk(kTransferImage, chunk);
     if (!Finished()) return;
-    network_.TransferActive = 0;
+    network_.EndRawDownload();
     if (!written) {
         host_.ShowLinkUpWindow(false);
         return;
@@ -332,7 +331,7 @@ void NetTransferHandlers::FinishImageDownload() {
                       QStringLiteral("the server's image was not taken"));
         host_.RefreshHuntGroupBoards();
         // Registered by host name; a refusal is answered once more by address.
-        network_.RegisterRetryPending = 1;
+        network_.ExpectRegisterRetry();
         NetConnection* server = network_.RemoteLink() ? network_.RemoteLink() : network_.ClientConnection();
         if (server) Reply(*server, kNetMsgRegister, kRegisterByHost + host_.LocalHostName().toLatin1());
         host_.ShowLinkUpWindow(false);
@@ -342,7 +341,7 @@ void NetTransferHandlers::FinishImageDownload() {
 void NetTransferHandlers::OnRefreshChunk(QByteArrayView chunk, NetConnection&) {
     const bool written = AppendChunk(kTransferRefresh, chunk);
     if (!Finished()) return;
-    network_.TransferActive = 0;
+    network_.EndRawDownload();
     if (!written) return;
     const QString fileName = host_.ProgramFile(kRefreshWorkFile);
     const QByteArray bytes = ReadFileToString(fileName, 0).left(kRefreshSnapshotSize);
@@ -360,7 +359,7 @@ void NetTransferHandlers::OnRefreshChunk(QByteArrayView chunk, NetConnection&) {
 void NetTransferHandlers::OnRefreshPaChunk(QByteArrayView chunk, NetConnection&) {
     const bool written = AppendChunk(kTransferRefreshPa, chunk);
     if (!Finished()) return;
-    network_.TransferActive = 0;
+    network_.EndRawDownload();
     if (!written) return;
     const QString fileName = host_.ProgramFile(kRefreshPaWorkFile);
     ApplyRefreshPaSnapshot(ReadFileToString(fileName, 0).left(kRefreshPaSnapshotSize), host_.Tables());
@@ -369,7 +368,7 @@ void NetTransferHandlers::OnRefreshPaChunk(QByteArrayView chunk, NetConnection&)
 
 void NetTransferHandlers::OnVoiceFileChunk(QByteArrayView chunk, NetConnection&) {
     const bool last = Finished();
-    if (last) network_.TransferActive = 0;
+    if (last) network_.EndRawDownload();
     host_.MessageDataNet(chunk.toByteArray(), last);
 }
 
@@ -474,7 +473,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     }
     if (payload.isEmpty()) return;
     // The console whose network transfer runs: its station owns it, on the connection that asked.
-    const bool owner = consoles && station == flags.msgOwner && network_.VoiceRequester == &from;
+    const bool owner = consoles && station == flags.msgOwner && network_.VoiceRequester() == &from;
     // Every message of the uploading console starts its silence count again.
     if (owner && voiceUploading_) voiceSilence_.Heard();
     switch (payload.front()) {
@@ -483,7 +482,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.HoldVoiceTransferForConsole(station);
         RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + kReceiveGoAhead);
-        network_.VoiceRequester = &from;
+        network_.ServeVoiceFor(&from);
         voiceSilence_.Heard();
         // The window takes the packets into its file; the exchange is asked once it is ready for them.
         host_.ReceiveMessagesForClient();
@@ -492,7 +491,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     }
     case 'I':
         flags.HoldVoiceTransferForConsole(station);
-        network_.VoiceRequester = &from;
+        network_.ServeVoiceFor(&from);
         voiceUploading_ = true;
         voiceSilence_.Heard();
         RemoveFile(host_.ProgramFile(kClientVoiceFile));

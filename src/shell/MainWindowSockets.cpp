@@ -89,7 +89,7 @@ void MainWindowSockets::CloseConsoleClient() {
 }
 
 void MainWindowSockets::StopReconnecting() {
-    Client().ClosedByUser = true;
+    Client().KeepClosed();
     if (retryTimer_.Enabled()) parts_.network.ShowNetworkState(QString());
     retryTimer_.SetEnabled(false);
 }

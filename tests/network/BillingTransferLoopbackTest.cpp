@@ -131,7 +131,7 @@ TEST(BillingTransferLoopback, AConsoleWithPrivilegeReceivesEveryRowAndTheGrant) 
     EXPECT_EQ(rows, QStringList({"201", "201", "201", "202", "202"}));
     // The server's copy went with the console's "E"; the next console may have one.
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(server.File("CLIBIL.MDB")); }));
-    EXPECT_EQ(server.net.BillingDownloadPeer, nullptr);
+    EXPECT_EQ(server.net.BillingDownloadPeer(), nullptr);
 }
 
 // The views select a period of DATA on the console's copy as on the server's own: through the index
@@ -234,7 +234,7 @@ TEST(BillingTransferLoopback, AnotherConsolesCopyWaitsUntilTheDownloaderEndsOrDr
     holder->Send(kNetMsgBilling, "T1B2009.mdb");
     holder->Send(kNetMsgBilling, "T2janeiro");
     holder->Send(kNetMsgBilling, "T3");
-    ASSERT_TRUE(WaitUntil([&] { return server.net.BillingDownloadPeer != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.BillingDownloadPeer() != nullptr; }));
 
     Console other(server, "other-pc", 3);
     other.Ask("B2009.mdb", "janeiro");
@@ -243,11 +243,11 @@ TEST(BillingTransferLoopback, AnotherConsolesCopyWaitsUntilTheDownloaderEndsOrDr
     // Its "D" and "E" are not the downloader's: nothing is sent for them.
     other.raw.Send(kNetMsgBilling, "E");
     RunEventLoopFor(50);
-    EXPECT_NE(server.net.BillingDownloadPeer, nullptr);
+    EXPECT_NE(server.net.BillingDownloadPeer(), nullptr);
 
     // The downloader drops: the peer is free and its copy gone.
     holder.reset();
-    ASSERT_TRUE(WaitUntil([&] { return server.net.BillingDownloadPeer == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.BillingDownloadPeer() == nullptr; }));
     EXPECT_FALSE(QFile::exists(server.File("CLIBIL.MDB")));
     other.Ask("B2009.mdb", "janeiro");
     ASSERT_TRUE(WaitUntil([&] { return other.billing.accepted.has_value(); }));
@@ -277,7 +277,7 @@ TEST(BillingTransferLoopback, NamesAPeerMakesUpAreRefusedAndOpenNothing) {
     console.Send(kNetMsgBilling, "T3");
     EXPECT_EQ(console.Await(refusal), refusal);
     EXPECT_EQ(server.Files(), before);
-    EXPECT_EQ(server.net.BillingDownloadPeer, nullptr);
+    EXPECT_EQ(server.net.BillingDownloadPeer(), nullptr);
 }
 
 TEST(BillingTransferLoopback, RightsComeFromTheRegisteredStationAndAnUnregisteredPcGetsNothing) {
@@ -331,7 +331,7 @@ TEST(BillingTransferConsole, SizesThatAreNotACopysSizeAreIgnored) {
         SCOPED_TRACE(size);
         ConsoleSide console;
         console.Feed(QByteArray("D") + size);
-        EXPECT_EQ(console.net.TransferActive, 0);
+        EXPECT_EQ(console.net.TransferActive(), 0);
         EXPECT_TRUE(console.server.sent.isEmpty());
     }
 }
@@ -341,7 +341,7 @@ TEST(BillingTransferConsole, AReceivedCopyThatDoesNotOpenWithItsTableIsReportedA
     console.Feed("D5");
     EXPECT_EQ(console.server.TakeSent(), NetFrameBytes(2, kNetMsgBilling, "D"));
     console.net.ClientRead(console.server, "abcde");
-    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_EQ(console.net.TransferActive(), 0);
     EXPECT_FALSE(QFile::exists(console.Copy()));
     // The server is told all the same, and its grant opens nothing here.
     EXPECT_EQ(console.server.TakeSent(), NetFrameBytes(2, kNetMsgBilling, "E"));
@@ -356,7 +356,7 @@ TEST(BillingTransferConsole, ACopyThatCannotBeWrittenIsTakenDroppedAndReported) 
     ASSERT_TRUE(QDir(console.host.folder.path()).mkdir("CLIBIL.MDB"));
     console.Feed("D4");
     console.net.ClientRead(console.server, "wxyz" + NetFrameBytes(1, kNetMsgBilling, "F"));
-    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_EQ(console.net.TransferActive(), 0);
     EXPECT_EQ(console.server.TakeSent(),
               NetFrameBytes(2, kNetMsgBilling, "D") + NetFrameBytes(2, kNetMsgBilling, "E"));
     // The frame after the copy's bytes is read as a frame.
@@ -433,7 +433,7 @@ TEST(BillingTransferConsole, ACopyWhoseServerStopsHalfWayIsNeitherKeptNorOpened)
     ASSERT_TRUE(WaitUntil([&] { return lost; }));
 
     // Nothing half-written stays behind or is taken, and the console is not left waiting.
-    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_EQ(console.net.TransferActive(), 0);
     EXPECT_FALSE(QFile::exists(console.Copy()));
     EXPECT_FALSE(console.billing.accepted.has_value());
     EXPECT_EQ(console.billing.log, (EventLog{"copy closed", "wait window closed"}));

@@ -112,7 +112,7 @@ QStringList CallsReached(Server& server, Peer peer, Route route) {
         server.Send(connection, *connection.registeredStation, kNetMsgBilling, "T2janeiro");
         server.Send(connection, *connection.registeredStation, kNetMsgBilling, "T3");
         const QString copy = QDir(server.host.folder.path()).filePath("CLIBIL.MDB");
-        if (server.net.BillingDownloadPeer != &connection) return {"refused"};
+        if (server.net.BillingDownloadPeer() != &connection) return {"refused"};
         const QStringList rows = CopyExtensions(copy);
         for (const auto& call : calls)
             if (!call.extension.isEmpty() && rows.contains(call.extension)) reached << call.name;

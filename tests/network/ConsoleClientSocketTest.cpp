@@ -328,7 +328,7 @@ TEST(ConsoleClientSocket, ClosingByTheUserStopsTheTriesAndALaterLossStartsNone) 
     ASSERT_TRUE(client.timer.enabled);
     client.socket.Close(true);
     EXPECT_FALSE(client.timer.enabled);
-    EXPECT_TRUE(client.socket.ClosedByUser);
+    EXPECT_TRUE(client.socket.ClosedByUser());
 
     // Opened again by the user and closed by the user while connected: no tries.
     station = client.ConnectTo(server);

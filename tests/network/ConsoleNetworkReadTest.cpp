@@ -42,7 +42,7 @@ struct Harness {
                 if (net.TransferRemaining == 0) {
                     log.push_back("raw " + std::to_string(kind) + ": " + ToHex(download));
                     download.clear();
-                    net.TransferActive = 0;
+                    net.EndRawDownload();
                 }
             };
     }
@@ -114,13 +114,13 @@ TEST(ConsoleNetworkReadTest, ClientRawDownloadAcrossReads) {
     h.net.ClientRead(server, NetFrameBytes(1, kNetMsgConfigImage, "T7312") + image.first(1000));
     EXPECT_EQ(h.chunks, std::vector<int>{1000});
     EXPECT_EQ(h.net.TransferRemaining, 6312);
-    EXPECT_EQ(h.net.TransferActive, 1);
+    EXPECT_EQ(h.net.TransferActive(), 1);
 
     const QByteArray after = NetFrameBytes(1, kNetMsgConfigImage, "M" + QByteArray(80, 'x'));
     ASSERT_EQ(after.size(), 86);
     h.net.ClientRead(server, image.mid(1000) + after + Hex("5A 01"));
     EXPECT_EQ(h.chunks, (std::vector<int>{1000, 6312}));
-    EXPECT_EQ(h.net.TransferActive, 0);
+    EXPECT_EQ(h.net.TransferActive(), 0);
     ASSERT_EQ(h.log.size(), 3u);
     EXPECT_EQ(h.log[1], "raw 0: " + ToHex(image));
     EXPECT_EQ(h.log[2], Describe({1, kNetMsgConfigImage, "M" + QByteArray(80, 'x')}));
@@ -136,7 +136,7 @@ TEST(ConsoleNetworkReadTest, ClientReadIsTakenInPlaceWhenNothingIsBuffered) {
     std::vector<const char*> chunkData;
     h.net.TransferKindTable[kTransferImage] = [&](QByteArrayView chunk, NetConnection&) {
         chunkData.push_back(chunk.data());
-        if (h.net.TransferRemaining == 0) h.net.TransferActive = 0;
+        if (h.net.TransferRemaining == 0) h.net.EndRawDownload();
     };
     const QByteArray first = NetFrameBytes(1, kNetMsgConfigImage, "T500") + Patterned(300, 1);
     h.net.ClientRead(server, first);
@@ -409,14 +409,17 @@ TEST(ConsoleNetworkReadTest, FramesWhileTheLinkIsOffLineAreAnsweredLeave) {
 TEST(ConsoleNetworkReadTest, ClosingDuringARawDownloadEndsItAndTheNextConnectionReadsFramesAgain) {
     Harness h;
     std::vector<int> abandoned;
-    h.net.DownloadAbandoned = [&](int8_t kind) { abandoned.push_back(kind); };
+    h.net.WhenDownloadAbandoned([&](int8_t kind) {
+        abandoned.push_back(kind);
+        return true;
+    });
     FakeConnection server;
     h.net.ClientRead(server, NetFrameBytes(1, kNetMsgConfigImage, "T7312") + Patterned(1000, 1));
-    ASSERT_EQ(h.net.TransferActive, 1);
+    ASSERT_EQ(h.net.TransferActive(), 1);
     h.net.RemoveConnection(server);
     h.net.ForgetTransfers();
     EXPECT_EQ(abandoned, std::vector<int>{kTransferImage});
-    EXPECT_EQ(h.net.TransferActive, 0);
+    EXPECT_EQ(h.net.TransferActive(), 0);
     EXPECT_EQ(h.net.TransferRemaining, 0);
 
     h.log.clear();

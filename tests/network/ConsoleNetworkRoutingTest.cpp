@@ -78,7 +78,7 @@ TEST(ConsoleNetworkRoutingTest, BroadcastReachesRegisteredConsolesAndTheRemoteLi
 
 TEST(ConsoleNetworkRoutingTest, BillingDownloadPeerGetsNothingElse) {
     Routing r;
-    r.net.BillingDownloadPeer = &r.a;
+    r.net.StartBillingDownload(r.a);
     r.net.SendToNetwork("x", 2, kStation);
     r.net.BroadcastToNetworkClients("y", 2);
     EXPECT_TRUE(r.a.sent.isEmpty());
@@ -91,7 +91,7 @@ TEST(ConsoleNetworkRoutingTest, BillingDownloadPeerIsAConnectionNotAnAddress) {
     r.net.AddConnection(sameAddress);
     r.net.RegisterClient(sameAddress, 11, 11);
     r.host.slotOfCode[11] = kStation;
-    r.net.BillingDownloadPeer = &r.a;
+    r.net.StartBillingDownload(r.a);
     r.net.SendToNetwork("x", 2, kStation);
     EXPECT_EQ(sameAddress.sent, NetFrameBytes(1, 2, "x"));
 }

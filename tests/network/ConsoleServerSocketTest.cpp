@@ -219,7 +219,7 @@ TEST(ConsoleServerSocket, AConsoleIsToldThatTheLineToTheExchangeIsDown) {
 TEST(ConsoleServerSocket, TheServerLooksAtItsUploadFlagNotAtAConsolesDownloadFlag) {
     // The download flag belongs to a client station's read; on the server it says nothing.
     Server server;
-    server.net.TransferActive = 1;
+    server.net.StartRawDownload(kTransferImage, 100);
     auto console = server.Connect();
     const QByteArray expected = Welcome(server.host, "0");
     QByteArray got;

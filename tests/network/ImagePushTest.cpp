@@ -102,12 +102,12 @@ TEST(ImagePushTest, ShortFileIsRewrittenFromTheImage) {
 TEST(ImagePushTest, BillingDownloadPeerGetsThePushWhenItsDownloadEnds) {
     Push p;
     p.WriteImageFile(QByteArray(7312, 'x'));
-    p.net.BillingDownloadPeer = &p.b;
+    p.net.StartBillingDownload(p.b);
     p.net.SendE2pToClients();
     EXPECT_TRUE(p.b.sent.isEmpty());
     p.net.EndBillingDownload();
     EXPECT_EQ(p.b.sent, p.Snapshot() + p.Image() + kRefresh + kReload);
-    EXPECT_EQ(p.net.BillingDownloadPeer, nullptr);
+    EXPECT_EQ(p.net.BillingDownloadPeer(), nullptr);
     p.b.TakeSent();
     p.net.EndBillingDownload();
     EXPECT_TRUE(p.b.sent.isEmpty()) << "once";

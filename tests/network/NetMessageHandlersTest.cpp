@@ -437,10 +437,10 @@ struct Client : Network {
 
 TEST(NetMessageHandlers, ARefusedWelcomeIsRetriedOnceByAddressThenEndsCommunication) {
     Client c;
-    c.net.RegisterRetryPending = 1;
+    c.net.ExpectRegisterRetry();
     c.ClientReceive(c.server, kNetMsgWelcome, Welcome(255));
     EXPECT_EQ(Hex(c.server.TakeSent()), Hex(NetFrameBytes(0, kNetMsgRegister, "M10.0.0.7")));
-    EXPECT_EQ(c.net.RegisterRetryPending, 0);
+    EXPECT_EQ(c.net.RegisterRetryPending(), 0);
     EXPECT_TRUE(c.messages.log.empty());
     c.ClientReceive(c.server, kNetMsgWelcome, Welcome(255));
     EXPECT_TRUE(c.server.sent.isEmpty());
@@ -459,7 +459,7 @@ TEST(NetMessageHandlers, AnEmptyOrUnknownWelcomeIsARefusal) {
 
 TEST(NetMessageHandlers, AnAcceptedWelcomePutsTheConsoleOnLineAsItsExtension) {
     Client c;
-    c.net.RegisterRetryPending = 1;
+    c.net.ExpectRegisterRetry();
     c.ClientReceive(c.server, kNetMsgWelcome, Welcome(2, "201"));
     EXPECT_EQ(c.messages.log, (EventLog{"client link made", "link-up finished", "own extension 201"}));
     const PabxLink& link = *c.host.link;
@@ -469,7 +469,7 @@ TEST(NetMessageHandlers, AnAcceptedWelcomePutsTheConsoleOnLineAsItsExtension) {
     // Command 10 travels to the server, then the state tables are asked for.
     EXPECT_EQ(c.host.linkHost.log, (EventLog{"net 2 to 255: 0A"}));
     EXPECT_EQ(Hex(c.server.sent), Hex(NetFrameBytes(2, kNetMsgRefresh, {})));
-    EXPECT_EQ(c.net.RegisterRetryPending, 0);
+    EXPECT_EQ(c.net.RegisterRetryPending(), 0);
 }
 
 TEST(NetMessageHandlers, TheRemotePeersWelcomeNamesTheStation) {

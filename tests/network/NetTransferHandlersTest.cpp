@@ -75,7 +75,7 @@ TEST_P(StartSizes, OnlyAPlainNumberWithinTheKindsBoundStartsADownload) {
     const SizeCase& c = GetParam();
     Station console(false);
     console.ToConsole(c.type, c.prefix + c.size);
-    EXPECT_EQ(console.net.TransferActive, c.taken ? 1 : 0);
+    EXPECT_EQ(console.net.TransferActive(), c.taken ? 1 : 0);
     if (c.taken) {
         EXPECT_EQ(console.net.TransferRemaining, c.size.toInt());
     }
@@ -159,7 +159,7 @@ TEST(NetTransferHandlers, AWorkingFileThatCannotBeWrittenEndsItsDownloadAndIsRep
     QByteArray snapshot(40, '\0');
     console.ToConsole(kNetMsgRefresh, "40", snapshot.left(25));
     console.net.ClientRead(console.server, snapshot.mid(25) + NetFrameBytes(1, kNetMsgIdentity, "peer"));
-    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_EQ(console.net.TransferActive(), 0);
     // The rest of its bytes were taken from the stream, the frame after them read as a frame.
     EXPECT_TRUE(Has(console.messages.log, "open-link item on"));
     EXPECT_EQ(std::count(console.messages.log.begin(), console.messages.log.end(),
@@ -350,7 +350,7 @@ TEST(NetTransferHandlers, AConsoleSilentInItsUploadFreesTheTransfersAfterTheWatc
     EXPECT_FALSE(silence.enabled);
     EXPECT_EQ(server.flags.msgRelayActive, 0);
     EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
-    EXPECT_EQ(server.net.VoiceRequester, nullptr);
+    EXPECT_EQ(server.net.VoiceRequester(), nullptr);
     // Still connected, it is told to end its sending.
     EXPECT_EQ(owner.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM").repeated(2) +
                                     NetFrameBytes(1, kNetMsgBusy, "MsgBin"));
@@ -377,7 +377,7 @@ TEST(NetTransferHandlers, AReceptionForAConsoleAsksTheExchangeAndRelaysToThatCon
     EXPECT_EQ(console.TakeSent(), NetFrameBytes(1, kNetMsgVoiceFile, "T4") + "wxyz");
     // The console gone, nothing is sent anywhere.
     server.net.RemoveConnection(console);
-    EXPECT_EQ(server.net.VoiceRequester, nullptr);
+    EXPECT_EQ(server.net.VoiceRequester(), nullptr);
 }
 
 TEST(NetTransferHandlers, AnAbandonedVoiceTransferEndsTheExchangesSide) {
@@ -446,7 +446,7 @@ TEST(NetTransferHandlers, AReceptionForAConsoleEndsAfterABoundInWhichNothingReac
         EXPECT_EQ(Has(server.host.linkHost.log, "write FD"), !c.lastPacket);
         EXPECT_EQ(console.TakeSent(),
                   c.lastPacket ? QByteArray() : NetFrameBytes(1, kNetMsgBusy, "ntSendMsg"));
-        if (!c.lastPacket) EXPECT_EQ(server.net.VoiceRequester, nullptr);
+        if (!c.lastPacket) EXPECT_EQ(server.net.VoiceRequester(), nullptr);
         server.ToServer(next, 3, kNetMsgVoiceFile, "I");
         EXPECT_EQ(next.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM"));
     }
@@ -456,7 +456,7 @@ TEST(NetTransferHandlers, AVoiceFileOfferedToTheServerIsIgnored) {
     Station server(true);
     FakeConnection& console = server.Console(2);
     server.ToServer(console, 2, kNetMsgVoiceFile, "T100");
-    EXPECT_EQ(server.net.TransferActive, 0);
+    EXPECT_EQ(server.net.TransferActive(), 0);
     EXPECT_TRUE(console.sent.isEmpty());
 }
 
@@ -474,9 +474,9 @@ TEST(NetTransferHandlers, TheConsoleFollowsTheServersVoiceGoAheads) {
     // The server's packets show progress; its "T" + size brings the file.
     console.ToConsole(kNetMsgVoiceFile, QByteArray(131, '\x05'));
     console.ToConsole(kNetMsgVoiceFile, "T6", "abc");
-    EXPECT_EQ(console.net.TransferActive, 1);
+    EXPECT_EQ(console.net.TransferActive(), 1);
     console.net.ClientRead(console.server, "def");
-    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_EQ(console.net.TransferActive(), 0);
     EXPECT_EQ(console.transfers.voiceFile, QByteArray("abcdef"));
     EXPECT_TRUE(Has(console.transfers.log, "voice packet 131"));
     EXPECT_TRUE(Has(console.transfers.log, "voice file received"));

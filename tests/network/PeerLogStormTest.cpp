@@ -152,7 +152,7 @@ TEST(PeerLogStorm, AServersMegabyteOfRefusalsTakesAFewLinesOnTheConsole) {
     QByteArray answer;
     ASSERT_TRUE(WaitUntil([&] { return (answer += console.peer->readAll()).contains(char(kNetMsgIdentity)); },
                           30000));
-    EXPECT_EQ(console.net.RefusedBecause, ServerRefusal::WritingImage);
+    EXPECT_EQ(console.net.RefusedBecause(), ServerRefusal::WritingImage);
     EXPECT_LE(log.lines.size(), size_t(PeerEventLog::kLinesPerMinute)) << qPrintable(Last(log));
     console.now += PeerEventLog::kMinuteMs;
     console.net.PeerLog().Flush();

@@ -221,7 +221,7 @@ TEST(PeerSilenceLoopback, AStateASilentConsoleOpenedEndsAfterItsBoundAndTheNextC
         EXPECT_TRUE(c.undone(s));
         EXPECT_EQ(s.flags.e2pRelayActive, 0);
         EXPECT_EQ(s.flags.msgRelayActive, 0);
-        EXPECT_EQ(s.net.BillingDownloadPeer, nullptr);
+        EXPECT_EQ(s.net.BillingDownloadPeer(), nullptr);
         EXPECT_FALSE(s.net.ConsoleUploadRunning());
         EXPECT_EQ(s.net.RefusalNow(), ServerRefusal::None);
         const QByteArray answer = c.next(s, *next, nextReads);
@@ -291,7 +291,7 @@ TEST(PeerSilence, ACopyTheConsolesSystemGoesOnTakingIsNotSilence) {
             server.console.unsent -= std::min(server.console.unsent, size / c.boundsReading + 1);
             server.watch->Fire();
             EXPECT_TRUE(server.watch->enabled) << bound;
-            EXPECT_EQ(server.net.BillingDownloadPeer, &server.console) << bound;
+            EXPECT_EQ(server.net.BillingDownloadPeer(), &server.console) << bound;
         }
         server.console.TakeSent();
         if (c.endsWithinBound) {
@@ -302,7 +302,7 @@ TEST(PeerSilence, ACopyTheConsolesSystemGoesOnTakingIsNotSilence) {
         }
         server.watch->Fire();
         EXPECT_FALSE(server.watch->enabled);
-        EXPECT_EQ(server.net.BillingDownloadPeer, nullptr);
+        EXPECT_EQ(server.net.BillingDownloadPeer(), nullptr);
         // Told, and - registered and still here - given the image push it missed, after the copy's bytes.
         const QByteArray told = server.console.TakeSent();
         EXPECT_TRUE(told.startsWith(Frame(kNetMsgBusy, "ntBilhete")));

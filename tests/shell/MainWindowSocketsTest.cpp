@@ -86,7 +86,7 @@ TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
     EXPECT_EQ(got.toHex(' ').toStdString(), "5a fc 01 00 a5");
     RunQueuedCalls();
     EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
-    EXPECT_TRUE(form.NetworkPart().Sockets().Client().ClosedByUser);
+    EXPECT_TRUE(form.NetworkPart().Sockets().Client().ClosedByUser());
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
