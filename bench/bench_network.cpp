@@ -34,7 +34,7 @@ class Connection : public NetConnection {
 public:
     void Send(const QByteArray&) override {}
     QString RemoteAddress() const override { return QStringLiteral("10.0.0.1"); }
-    void Close() override { closing = true; }
+    void Close() override { MarkClosing(); }
 };
 
 class Host : public ConsoleNetworkHost, public StationRightsLookup {

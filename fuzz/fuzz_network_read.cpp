@@ -24,7 +24,7 @@ class Connection : public NetConnection {
 public:
     void Send(const QByteArray& bytes) override { sent += bytes.size(); }
     QString RemoteAddress() const override { return QStringLiteral("10.0.0.1"); }
-    void Close() override { closing = true; }
+    void Close() override { MarkClosing(); }
     qsizetype sent = 0;
 };
 

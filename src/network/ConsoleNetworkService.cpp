@@ -64,7 +64,7 @@ void ConsoleNetworkService::LogPeerEvent(const NetConnection& peer, const QStrin
 }
 
 void ConsoleNetworkService::LogDroppedMessage(NetConnection& from, const QString& what) const {
-    ++from.droppedMessages;
+    from.CountDroppedMessage();
     qCDebug(lcNetFrames).noquote() << "the peer at" << from.RemoteAddress() << "-" << what;
     LogPeerEvent(from, QStringLiteral("messages dropped or refused"),
                  QStringLiteral("the peer at %1 - %2").arg(from.RemoteAddress(), what), true);
@@ -147,11 +147,11 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         if (voiceRequesterLeft_) voiceRequesterLeft_(connection);
         voiceRequester_ = nullptr;
     }
-    if (connection.droppedMessages > 1)
+    if (connection.DroppedMessages() > 1)
         LogPeerEvent(connection, QStringLiteral("connections ended after dropped messages"),
                      QStringLiteral("the peer at %1 went; %2 of its messages were dropped or refused in all")
                          .arg(connection.RemoteAddress())
-                         .arg(connection.droppedMessages),
+                         .arg(connection.DroppedMessages()),
                      true);
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
@@ -173,8 +173,7 @@ void ConsoleNetworkService::SetRemoteLink(NetConnection* connection) {
 void ConsoleNetworkService::ClearClientSlots() {
     for (NetConnection* connection : ClientSlots)
         if (connection) {
-            connection->registeredStation.reset();
-            connection->registeredRow = {};
+            connection->Unregister();
         }
     ClientSlots.fill(nullptr);
 }
@@ -190,14 +189,12 @@ void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, 
         return;
     }
     ClientSlots[code] = &connection;
-    connection.registeredStation = station;
-    connection.registeredRow = std::move(row);
+    connection.Register(station, std::move(row));
 }
 
 void ConsoleNetworkService::FreeClientSlots(NetConnection& connection) {
     std::replace(ClientSlots.begin(), ClientSlots.end(), &connection, static_cast<NetConnection*>(nullptr));
-    connection.registeredStation.reset();
-    connection.registeredRow = {};
+    connection.Unregister();
 }
 
 // --- raw downloads
@@ -343,17 +340,17 @@ bool ConsoleNetworkService::MaySend(NetConnection& connection, const NetPacket& 
     default:
         break;
     }
-    if (!connection.registeredStation) {
+    if (!connection.RegisteredStation()) {
         LogDroppedMessage(
             connection,
             QStringLiteral("a message of type %1 before it registered dropped").arg(message.Type));
         return false;
     }
-    if (message.Station != *connection.registeredStation) {
+    if (message.Station != *connection.RegisteredStation()) {
         LogDroppedMessage(connection,
                           QStringLiteral("registered as station %1, a message of type %2 as station "
                                          "%3 dropped")
-                              .arg(*connection.registeredStation)
+                              .arg(*connection.RegisteredStation())
                               .arg(message.Type)
                               .arg(message.Station));
         return false;
@@ -362,7 +359,7 @@ bool ConsoleNetworkService::MaySend(NetConnection& connection, const NetPacket& 
 }
 
 void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
-    if (connection.closing) return;
+    if (connection.Closing()) return;
     const PabxLink* link = host_.Link();
     const bool served = &connection == remoteLink_ || (link != nullptr && link->OnLine() != 0);
     if (!served) {
@@ -560,7 +557,7 @@ void ConsoleNetworkService::SendE2pToClients() {
     }
     if (consoles) {
         for (NetConnection* connection : connections_) {
-            if (!connection->registeredStation) continue;
+            if (!connection->RegisteredStation()) continue;
             const bool tell = changed && connection != uploader;
             if (connection == billingDownloadPeer_) {
                 pendingPush_ = pendingPush_.value_or(false) || tell;
@@ -599,7 +596,7 @@ void ConsoleNetworkService::EndBillingDownload() {
 // --- routing
 
 bool ConsoleNetworkService::Reaches(const NetConnection* connection) const {
-    return connection != nullptr && connection->registeredStation.has_value() &&
+    return connection != nullptr && connection->RegisteredStation().has_value() &&
            connection != billingDownloadPeer_;
 }
 
@@ -626,24 +623,25 @@ void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, 
 }
 
 ConsoleNetworkHost::CallRights ConsoleNetworkService::CallRightsOf(const NetConnection& connection) const {
-    if (!connection.registeredStation || connection.registeredRow.host.isEmpty()) return {};
-    return rights_.RowCallRights(connection.registeredRow);
+    if (!connection.RegisteredStation() || connection.RegisteredRow().host.isEmpty()) return {};
+    return rights_.RowCallRights(connection.RegisteredRow());
 }
 
 uint8_t ConsoleNetworkService::OwnCallsStation(const NetConnection& connection) const {
-    if (!connection.registeredStation) return kNoStation;
+    if (!connection.RegisteredStation()) return kNoStation;
     // The console registered for all messages is the observer on the server's own PC: its calls are the
     // server's own.
-    if (*connection.registeredStation != kAllMessagesSlot) return *connection.registeredStation;
+    if (*connection.RegisteredStation() != kAllMessagesSlot) return *connection.RegisteredStation();
     const PabxLink* link = host_.Link();
     return link ? link->OwnAddress() : kNoStation;
 }
 
 bool ConsoleNetworkService::MayHaveCallRecord(const NetConnection& connection, QByteArrayView text,
                                               AskedRights& asked) const {
-    if (!connection.registeredStation) return false;
-    auto found = asked.find(connection.registeredRow);
-    if (found == asked.end()) found = asked.emplace(connection.registeredRow, CallRightsOf(connection)).first;
+    if (!connection.RegisteredStation()) return false;
+    auto found = asked.find(connection.RegisteredRow());
+    if (found == asked.end())
+        found = asked.emplace(connection.RegisteredRow(), CallRightsOf(connection)).first;
     const ConsoleNetworkHost::CallRights rights = found->second;
     if (!rights.billing) return false;
     if (rights.every) return true;

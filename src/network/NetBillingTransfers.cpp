@@ -87,9 +87,7 @@ void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason, con
         from, QStringLiteral("billing requests refused"),
         QStringLiteral("billing request of the console at %1 refused: %2").arg(from.RemoteAddress(), reason),
         true);
-    from.billingFile.clear();
-    from.billingTable.clear();
-    from.billingTables.clear();
+    from.ForgetBillingRequest();
     const QByteArray frame = network_.Frame(kNetMsgBusy, reply.isEmpty() ? kRefusal : reply);
     if (!frame.isEmpty()) from.Send(frame);
 }
@@ -98,11 +96,11 @@ void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason, con
 
 void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnection& from) {
     // The station the connection registered as, never the one a frame names.
-    if (!from.registeredStation) {
+    if (!from.RegisteredStation()) {
         network_.LogDroppedMessage(from, QStringLiteral("a billing request before it registered dropped"));
         return;
     }
-    const uint8_t station = *from.registeredStation;
+    const uint8_t station = *from.RegisteredStation();
     const QByteArray& payload = message.Payload;
     const bool peer = network_.BillingDownloadPeer() == &from;
     // The copy's own steps belong to the console receiving it.
@@ -119,8 +117,8 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
     if (!network_.CallRightsOf(from).billing)
         return Refuse(from,
                       QStringLiteral("station %1 has no billing right in its row (\"%2\", %3)")
-                          .arg(QString::number(station), PeerText(from.registeredRow.host),
-                               PeerText(from.registeredRow.ramal)),
+                          .arg(QString::number(station), PeerText(from.RegisteredRow().host),
+                               PeerText(from.RegisteredRow().ramal)),
                       QByteArray(kBillingNoRightReply));
     if (payload == "A" || payload == "B") return ListFiles(from, payload == "A" ? 'B' : 'C');
     if (payload.size() < 2 || payload.front() != 'T') return;
@@ -142,8 +140,6 @@ void NetBillingTransfers::ListFiles(NetConnection& from, char end) {
 }
 
 void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name) {
-    from.billingTable.clear();
-    from.billingTables.clear();
     // Only a bare name the server lists for its own folder: never a path, never a file it does not list.
     const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." &&
                       name != u".." && QFileInfo(name).fileName() == name;
@@ -164,16 +160,15 @@ void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name)
     if (!listed)
         return Refuse(from,
                       QStringLiteral("\"%1\" is not a billing file of this station").arg(PeerText(name)));
-    from.billingFile = name;
-    from.billingTables = tables;
+    from.TakeBillingFile(name, tables);
 }
 
 void NetBillingTransfers::TakeTableName(NetConnection& from, const QString& name) {
-    if (from.billingFile.isEmpty()) return Refuse(from, QStringLiteral("a table asked before its file"));
-    if (name.isEmpty() || !from.billingTables.contains(name))
+    if (from.BillingFile().isEmpty()) return Refuse(from, QStringLiteral("a table asked before its file"));
+    if (name.isEmpty() || !from.BillingTables().contains(name))
         return Refuse(from,
-                      QStringLiteral("\"%1\" is not a table of %2").arg(PeerText(name), from.billingFile));
-    from.billingTable = name;
+                      QStringLiteral("\"%1\" is not a table of %2").arg(PeerText(name), from.BillingFile()));
+    from.TakeBillingTable(name);
 }
 
 void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& copy,
@@ -181,10 +176,10 @@ void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& 
     TDaoDatabase database;
     TDaoTable table;
     table.SetDatabase(&database);
-    database.SetDatabase(host_.ProgramFile(from.billingFile));
+    database.SetDatabase(host_.ProgramFile(from.BillingFile()));
     database.CreateMdbFile(copy);
     database.SetConnected(true);
-    table.SetTableName(from.billingTable);
+    table.SetTableName(from.BillingTable());
     if (!extension.isEmpty()) {
         table.SetFilter(QStringLiteral("RAMAL = '%1'").arg(extension));
         table.SetFiltered(true);
@@ -214,7 +209,7 @@ void NetBillingTransfers::ExportCopy(NetConnection& from) {
         Reply(from, QByteArrayLiteral("F"));
         return;
     }
-    if (from.billingFile.isEmpty() || from.billingTable.isEmpty())
+    if (from.BillingFile().isEmpty() || from.BillingTable().isEmpty())
         return Refuse(from, QStringLiteral("a copy asked before its file and table"));
     const bool full = network_.CallRightsOf(from).every;
     // The observer on the server's PC has the server's own extension.
@@ -228,21 +223,22 @@ void NetBillingTransfers::ExportCopy(NetConnection& from) {
         ExportTable(from, copy, extension);
     } catch (const std::exception& error) {
         RemoveFile(copy);
-        return Refuse(from, QStringLiteral("the copy of %1 %2 failed: %3")
-                                .arg(from.billingFile, from.billingTable, QString::fromUtf8(error.what())));
+        return Refuse(from,
+                      QStringLiteral("the copy of %1 %2 failed: %3")
+                          .arg(from.BillingFile(), from.BillingTable(), QString::fromUtf8(error.what())));
     }
     const qint64 size = QFileInfo(copy).size();
     if (size <= 0 || size > kMaxBillingCopyBytes) {
         RemoveFile(copy);
         return Refuse(from, QStringLiteral("the copy has %1 bytes").arg(size));
     }
-    from.billingFullAccess = full;
+    from.GrantBillingCopy(full);
     network_.StartBillingDownload(from);
     copyHandedOver_ = false;
     copySilence_.Heard();
     network_.LogPeerEvent(from, QStringLiteral("billing copies"),
                           QStringLiteral("billing copy of %1 %2 for station %3 at %4 %5")
-                              .arg(from.billingFile, from.billingTable, QString::number(station),
+                              .arg(from.BillingFile(), from.BillingTable(), QString::number(station),
                                    from.RemoteAddress(),
                                    full ? QStringLiteral("with every extension")
                                         : QStringLiteral("with its own extension only")),
@@ -264,11 +260,8 @@ void NetBillingTransfers::SendCopy(NetConnection& from) {
 void NetBillingTransfers::EndCopy(NetConnection& from) {
     copySilence_.Stop();
     RemoveFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)));
-    Reply(from, from.billingFullAccess ? QByteArrayLiteral("E1") : QByteArrayLiteral("E0"));
-    from.billingFile.clear();
-    from.billingTable.clear();
-    from.billingTables.clear();
-    from.billingFullAccess = false;
+    Reply(from, from.BillingFullAccess() ? QByteArrayLiteral("E1") : QByteArrayLiteral("E0"));
+    from.EndBillingCopy();
     // The peer is free, and gets the image push it missed meanwhile.
     network_.EndBillingDownload();
 }
@@ -283,10 +276,7 @@ void NetBillingTransfers::CopyPeerSilent() {
                               .arg(kCopySilenceMs / 1000),
                           true);
     RemoveFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)));
-    peer->billingFile.clear();
-    peer->billingTable.clear();
-    peer->billingTables.clear();
-    peer->billingFullAccess = false;
+    peer->EndBillingCopy();
     // Told as a console whose copy cannot be made now is told; after the bytes of the copy already on
     // their way, which it reads first. Still connected, it is served again, and gets the image push it
     // missed meanwhile.

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace rudavi {
 
@@ -61,34 +62,80 @@ public:
 
     // The station a console registered as on the server station; nothing before it registers. A
     // connection that has not registered gets none of the stations' traffic.
-    std::optional<uint8_t> registeredStation;
+    const std::optional<uint8_t>& RegisteredStation() const { return registeredStation_; }
     // The station table's row it registered by (the server's own row for the observer on the server's PC
     // and for the remote-link peer): its rights to the calls are that row's alone, never those of another
     // row of the same extension. Empty while it is not registered.
-    StationRowName registeredRow;
+    const StationRowName& RegisteredRow() const { return registeredRow_; }
+    void Register(uint8_t station, StationRowName row) {
+        registeredStation_ = station;
+        registeredRow_ = std::move(row);
+    }
+    void Unregister() {
+        registeredStation_.reset();
+        registeredRow_ = {};
+    }
     // Registrations refused on this connection: the second one closes it. Why the first was refused:
     // logged with what the console's one more try (by its address) comes to, as one line.
-    int registerRefusals = 0;
-    QString firstRefusal;
+    // NoteRegisterRefusal counts one more and gives the count; the first one's reason is kept.
+    int NoteRegisterRefusal(const QString& reason) {
+        if (++registerRefusals_ < 2) firstRefusal_ = reason;
+        return registerRefusals_;
+    }
+    const QString& FirstRefusal() const { return firstRefusal_; }
+    // A registration was taken: its earlier refusal is told, and forgotten.
+    void ForgetFirstRefusal() { firstRefusal_.clear(); }
     // Close() was asked: nothing more it sends is handled.
-    bool closing = false;
+    bool Closing() const { return closing_; }
+    void MarkClosing() { closing_ = true; }
     // Messages of this peer that were dropped or refused: the first is logged, the others only counted
     // (each is a line of the frames' debug category), and the count is logged when the connection goes.
-    qint64 droppedMessages = 0;
+    qint64 DroppedMessages() const { return droppedMessages_; }
+    void CountDroppedMessage() { ++droppedMessages_; }
 
     // Bytes received and not yet taken: the head of an unfinished frame or block.
     QByteArray receiveBuffer;
 
     // ---- billing copy (server): the billing file ("T1") and table ("T2") this console asked for, each
     // one the server itself lists; only its own "T3" uses them, and the grant its "E" answers.
-    QString billingFile;
-    QString billingTable;
-    // The tables of billingFile as the server listed them when the console named it: its "T2" is checked
+    const QString& BillingFile() const { return billingFile_; }
+    const QString& BillingTable() const { return billingTable_; }
+    // The tables of BillingFile as the server listed them when the console named it: its "T2" is checked
     // against them without opening every billing file of the folder again.
-    QStringList billingTables;
-    bool billingFullAccess = false;
+    const QStringList& BillingTables() const { return billingTables_; }
+    bool BillingFullAccess() const { return billingFullAccess_; }
+    // "T1" named a file the server lists, with these tables: a table is to be named again.
+    void TakeBillingFile(const QString& file, const QStringList& tables) {
+        billingFile_ = file;
+        billingTable_.clear();
+        billingTables_ = tables;
+    }
+    void TakeBillingTable(const QString& table) { billingTable_ = table; }
+    // The copy is made; `full`: it holds every extension's calls.
+    void GrantBillingCopy(bool full) { billingFullAccess_ = full; }
+    // A request refused: the file and table named so far are forgotten.
+    void ForgetBillingRequest() {
+        billingFile_.clear();
+        billingTable_.clear();
+        billingTables_.clear();
+    }
+    // The copy was sent or given up: nothing of it is kept.
+    void EndBillingCopy() {
+        ForgetBillingRequest();
+        billingFullAccess_ = false;
+    }
 
 private:
+    std::optional<uint8_t> registeredStation_;
+    StationRowName registeredRow_;
+    int registerRefusals_ = 0;
+    QString firstRefusal_;
+    bool closing_ = false;
+    qint64 droppedMessages_ = 0;
+    QString billingFile_;
+    QString billingTable_;
+    QStringList billingTables_;
+    bool billingFullAccess_ = false;
     // Where the last copy of each repeatable answer ends, counted in BytesQueued.
     std::array<qint64, kRepeatableAnswers> answerEnds_{};
 };

@@ -73,8 +73,7 @@ void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& 
     Reply(from, kNetMsgWelcome, QByteArray(1, char(kNoStation)));
     // The first refusal leaves the connection open for the console's one try by IP address; what that
     // comes to is logged with it, once.
-    if (++from.registerRefusals < 2) {
-        from.firstRefusal = reason;
+    if (from.NoteRegisterRefusal(reason) < 2) {
         qCDebug(lcNetFrames).noquote() << "registration of the console at" << from.RemoteAddress()
                                        << "refused:" << reason << "- its try by address follows";
         return;
@@ -82,12 +81,12 @@ void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& 
     network_.LogPeerEvent(
         from, QStringLiteral("registrations refused"),
         QStringLiteral("registration of the console at %1 refused: %2 - the connection is closed")
-            .arg(from.RemoteAddress(), from.firstRefusal.isEmpty()
+            .arg(from.RemoteAddress(), from.FirstRefusal().isEmpty()
                                            ? reason
-                                           : from.firstRefusal + QStringLiteral(", then ") + reason),
+                                           : from.FirstRefusal() + QStringLiteral(", then ") + reason),
         true);
     network_.FreeClientSlots(from);
-    from.closing = true;
+    from.MarkClosing();
     from.Close();
 }
 
@@ -158,24 +157,25 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
                                       .arg(shown, PeerText(ext)));
     Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
     // A console registers once per connection; one that repeats it is logged once.
-    const bool again = from.registeredStation == station && network_.ClientSlots[code] == &from;
+    const bool again = from.RegisteredStation() == station && network_.ClientSlots[code] == &from;
     take(code, station, {name, ext});
     const QString registered =
         QStringLiteral("console \"%1\" at %2 registered %3as extension %4 station %5%6")
             .arg(shown, from.RemoteAddress(),
-                 from.firstRefusal.isEmpty() ? QString() : QStringLiteral("by its address "), PeerText(ext),
+                 from.FirstRefusal().isEmpty() ? QString() : QStringLiteral("by its address "), PeerText(ext),
                  QString::number(station),
-                 from.firstRefusal.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(from.firstRefusal));
+                 from.FirstRefusal().isEmpty() ? QString()
+                                               : QStringLiteral(" (%1)").arg(from.FirstRefusal()));
     if (again)
         qCDebug(lcNetFrames).noquote() << registered << "again";
     else
         network_.LogPeerEvent(from, QStringLiteral("registrations"), registered, false);
-    from.firstRefusal.clear();
+    from.ForgetFirstRefusal();
 }
 
 void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
     // The exchange is told only of the station the connection registered as.
-    const std::optional<uint8_t> station = from.registeredStation;
+    const std::optional<uint8_t> station = from.RegisteredStation();
     if (PabxLink* link = host_.Link(); link && station && !network_.IsRemoteLink(from) &&
                                        *station != kNoStation && *station != link->OwnAddress() &&
                                        *station != kAllMessagesSlot)
@@ -286,7 +286,7 @@ void NetMessageHandlers::OnResync(const NetPacket&, NetConnection& from) {
             .arg(from.RemoteAddress()),
         true);
     network_.FreeClientSlots(from);
-    from.closing = true;
+    from.MarkClosing();
     from.Close();
 }
 

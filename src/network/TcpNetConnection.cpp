@@ -28,7 +28,7 @@ void TcpNetConnection::Send(const QByteArray& bytes) {
                               .arg(RemoteAddress())
                               .arg(socket_->bytesToWrite()));
         overflowed_ = true;
-        closing = true;
+        MarkClosing();
         // Not here: the caller may be walking the connections, and the disconnect withdraws this one.
         QMetaObject::invokeMethod(
             this, [this] { socket_->abort(); }, Qt::QueuedConnection);
@@ -98,7 +98,7 @@ void TcpNetConnection::Drop(bool flushFirst) {
 }
 
 void TcpNetConnection::Close() {
-    closing = true;
+    MarkClosing();
     QMetaObject::invokeMethod(
         this, [this] { socket_->disconnectFromHost(); }, Qt::QueuedConnection);
 }
@@ -217,7 +217,7 @@ void ConsoleServerSocket::Accept() {
 }
 
 bool ConsoleServerSocket::Waiting(const TcpNetConnection* connection) {
-    return !connection->registeredStation && !connection->closing;
+    return !connection->RegisteredStation() && !connection->Closing();
 }
 
 int ConsoleServerSocket::WaitingCount() const {
@@ -272,19 +272,19 @@ void ConsoleServerSocket::CloseLateConnections() {
     const qint64 now = gate_.Now();
     std::vector<TcpNetConnection*> late;
     for (TcpNetConnection* c : connections_) {
-        if (c->registeredStation) {
+        if (c->RegisteredStation()) {
             c->waitingSince = -1;
         } else if (c->waitingSince < 0) {
             c->waitingSince = now; // it left its slots and stays: its time starts again
-        } else if (!c->closing && now - c->waitingSince >= kRegisterDeadlineMs) {
+        } else if (!c->Closing() && now - c->waitingSince >= kRegisterDeadlineMs) {
             late.push_back(c);
         }
     }
     for (TcpNetConnection* c : late) {
         const QString refused =
-            c->firstRefusal.isEmpty()
+            c->FirstRefusal().isEmpty()
                 ? QString()
-                : QStringLiteral(" (its registration was refused: %1)").arg(c->firstRefusal);
+                : QStringLiteral(" (its registration was refused: %1)").arg(c->FirstRefusal());
         gate_.Refuse(c->PeerAddress(), QStringLiteral("did not register within %1 s%2; closed")
                                            .arg(kRegisterDeadlineMs / 1000)
                                            .arg(refused));
@@ -299,9 +299,9 @@ bool ConsoleServerSocket::Holds(const TcpNetConnection* connection) const {
 
 void ConsoleServerSocket::ReadSlice(TcpNetConnection* connection) {
     connection->readScheduled = false;
-    if (!Holds(connection) || connection->closing) return;
+    if (!Holds(connection) || connection->Closing()) return;
     QTcpSocket& socket = connection->Socket();
-    const bool registered = connection->registeredStation.has_value();
+    const bool registered = connection->RegisteredStation().has_value();
     const QByteArray bytes =
         socket.read(std::min(socket.bytesAvailable(), registered ? kReadSlice : kUnregisteredSlice));
     if (bytes.isEmpty()) return;
@@ -318,7 +318,7 @@ void ConsoleServerSocket::ReadSlice(TcpNetConnection* connection) {
     network_.ServerRead(*connection, bytes);
     // The rest on a later turn: the other consoles, the exchange link and the timers go first. A
     // connection deleted meanwhile takes the call with it.
-    if (!Holds(connection) || connection->closing || socket.bytesAvailable() <= 0) return;
+    if (!Holds(connection) || connection->Closing() || socket.bytesAvailable() <= 0) return;
     connection->readScheduled = true;
     QMetaObject::invokeMethod(
         connection, [this, connection] { ReadSlice(connection); }, Qt::QueuedConnection);
@@ -328,7 +328,7 @@ void ConsoleServerSocket::Drop(TcpNetConnection* connection, ServerRefusal told)
     const auto found = std::find(connections_.begin(), connections_.end(), connection);
     if (found == connections_.end()) return;
     connections_.erase(found);
-    if (!connection->closing) network_.TellRefusal(*connection, told);
+    if (!connection->Closing()) network_.TellRefusal(*connection, told);
     network_.RemoveConnection(*connection);
     gate_.Leave(connection->PeerAddress());
     connection->Drop(told != ServerRefusal::None);

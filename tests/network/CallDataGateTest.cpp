@@ -84,7 +84,7 @@ FakeConnection& Registered(Server& server, Peer peer, FakeConnection& connection
         server.Send(connection, 0, kNetMsgRegister, "Msuporte");
         break;
     }
-    EXPECT_TRUE(connection.registeredStation.has_value());
+    EXPECT_TRUE(connection.RegisteredStation().has_value());
     connection.TakeSent();
     return connection;
 }
@@ -108,9 +108,9 @@ QStringList CallsReached(Server& server, Peer peer, Route route) {
     };
     QStringList reached;
     if (route == Route::BillingCopy) {
-        server.Send(connection, *connection.registeredStation, kNetMsgBilling, "T1B2009.mdb");
-        server.Send(connection, *connection.registeredStation, kNetMsgBilling, "T2janeiro");
-        server.Send(connection, *connection.registeredStation, kNetMsgBilling, "T3");
+        server.Send(connection, *connection.RegisteredStation(), kNetMsgBilling, "T1B2009.mdb");
+        server.Send(connection, *connection.RegisteredStation(), kNetMsgBilling, "T2janeiro");
+        server.Send(connection, *connection.RegisteredStation(), kNetMsgBilling, "T3");
         const QString copy = QDir(server.host.folder.path()).filePath("CLIBIL.MDB");
         if (server.net.BillingDownloadPeer() != &connection) return {"refused"};
         const QStringList rows = CopyExtensions(copy);

@@ -368,7 +368,7 @@ TEST(ConsoleNetworkReadTest, AnotherConsolesBlockIsNotStored) {
     UploadHarness h;
     FakeConnection& owner = h.owner;
     FakeConnection& other = h.other;
-    other.registeredStation = 9;
+    other.Register(9, {});
     h.net.ServerRead(other, UploadBlock(kConsole, 1, QByteArray(200, 'b')));
     EXPECT_TRUE(h.host.log.empty());
     EXPECT_TRUE(h.log.empty()) << "not a frame either";

@@ -59,7 +59,7 @@ TEST(ConsoleNetworkRoutingTest, ServerSendsByStation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Routing r;
-        r.fresh.registeredStation = kStation; // registered, but only in the slot that is never used
+        r.fresh.Register(kStation, {}); // registered, but only in the slot that is never used
         r.net.SendToNetwork("cmd", kNetMsgPabxCommand, c.station);
         EXPECT_EQ(r.Counts(frame), c.counts);
         EXPECT_EQ(r.Counts({}), [&] {
@@ -129,7 +129,7 @@ TEST(ConsoleNetworkRoutingTest, LeavingConsoleLosesItsSlots) {
     r.net.BroadcastToNetworkClients("y", 2);
     EXPECT_TRUE(r.a.sent.isEmpty());
     r.net.ClearClientSlots();
-    EXPECT_FALSE(r.b.registeredStation.has_value());
+    EXPECT_FALSE(r.b.RegisteredStation().has_value());
     r.net.BroadcastToNetworkClients("y", 2);
     EXPECT_EQ(r.Counts({}), (std::vector<int>{0, 6, 6, 0, 12}));
 }

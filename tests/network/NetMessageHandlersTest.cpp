@@ -94,11 +94,11 @@ TEST(NetMessageHandlers, RegistrationIsTakenOnlyFromTheRowOfThePc) {
         for (int code = 0; code < kClientSlotCount; ++code)
             if (n.net.ClientSlots[code] == &console) slot = code;
         EXPECT_EQ(slot, c.slot);
-        EXPECT_EQ(console.registeredStation.has_value(), c.slot >= 0);
+        EXPECT_EQ(console.RegisteredStation().has_value(), c.slot >= 0);
         if (c.slot == 202) {
-            EXPECT_EQ(*console.registeredStation, 202);
+            EXPECT_EQ(*console.RegisteredStation(), 202);
         } else if (c.slot >= 0) {
-            EXPECT_EQ(*console.registeredStation, n.host.SlotOfCode(c.slot));
+            EXPECT_EQ(*console.RegisteredStation(), n.host.SlotOfCode(c.slot));
         }
         EXPECT_EQ(console.closes, 0);
     }
@@ -124,7 +124,7 @@ TEST(NetMessageHandlers, TheSecondRefusalClosesTheConnectionAndTheRetryByAddress
     n.b.TakeSent();
     n.Send(n.b, 253, kNetMsgRegister, "Mpc01");
     EXPECT_TRUE(n.b.sent.isEmpty());
-    EXPECT_FALSE(n.b.registeredStation.has_value());
+    EXPECT_FALSE(n.b.RegisteredStation().has_value());
 }
 
 TEST(NetMessageHandlers, TheRemotePeerRegistersAsThisStation) {
@@ -149,7 +149,7 @@ TEST(NetMessageHandlers, ALaterRegistrationTakesTheSlotAndAnUploaderRegisteringA
 
     n.Send(second, 253, kNetMsgRegister, "Mpc01");
     EXPECT_EQ(n.net.ClientSlots[2], &second);
-    EXPECT_FALSE(first.registeredStation.has_value());
+    EXPECT_FALSE(first.RegisteredStation().has_value());
     // The earlier console no longer works the exchange as that station.
     n.Send(first, 2, kNetMsgPabxCommand, "\x05");
     EXPECT_TRUE(n.Queue().empty());
@@ -303,7 +303,7 @@ TEST(NetMessageHandlers, OnlyTheCommandsOfAPeersOwnWorkAreRelayed) {
         const bool refused = c.queued.empty();
         EXPECT_EQ(Hex(from.TakeSent()),
                   refused ? Hex(n.Reply(kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)))) : std::string());
-        EXPECT_EQ(from.droppedMessages, refused ? 1 : 0);
+        EXPECT_EQ(from.DroppedMessages(), refused ? 1 : 0);
     }
 }
 
@@ -381,7 +381,7 @@ TEST(NetMessageHandlers, LeavingTellsTheExchangeOnlyOfARegisteredConsolesStation
         n.Send(from, c.registered.value_or(0), kNetMsgLeave, "");
         EXPECT_EQ(n.Queue(), c.queued);
         EXPECT_EQ(n.net.ClientSlots[5], nullptr);
-        EXPECT_FALSE(from.registeredStation.has_value());
+        EXPECT_FALSE(from.RegisteredStation().has_value());
     }
 }
 

@@ -128,7 +128,7 @@ TEST(NetTransferLoopback, AConsoleTakesTheImageRegistersAndShowsTheServersState)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(console.host.link->BoardTypes()[i], 40 + i);
     // Registered by its host name as extension 201, station 2.
     ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }));
-    EXPECT_EQ(server.net.ClientSlots[2]->registeredStation, uint8_t(2));
+    EXPECT_EQ(server.net.ClientSlots[2]->RegisteredStation(), uint8_t(2));
     EXPECT_TRUE(Has(console.messages.log, "own extension 201"));
 
     // The state, as this console sees it.
