@@ -107,9 +107,9 @@ protected:
     // The installation's copies the folder is held against; empty: none beside the test.
     QString shippedDir_;
     ScriptedPrompts prompts_;
-    // The steps the window's files reach the disk through; a test points it at steps of its own (which
-    // outlive the window) before Start.
-    FileSteps* fileSteps_ = &RealFileSteps();
+    // The steps the window's files reach the disk through when Start is given none: a test points it at
+    // steps of its own (which outlive the window) before Start; null, the system's.
+    FileSteps* fileSteps_ = nullptr;
     std::unique_ptr<TMainForm> form_;
     int terminated_ = 0;
     QDialog* modal_ = nullptr;
